@@ -1,0 +1,201 @@
+// Texture creation and loading from image files.
+#include "platform/Win32Shell.h"
+#include "platform/d3d9/Formats.h"
+#include "platform/d3d9/Resources.h"
+#include "platform/d3dx9/Image.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using plat::img::Image;
+using plat::img::ImageSet;
+
+constexpr long kMaxFileBytes = 256L * 1024 * 1024;
+
+UINT LevelsWanted(UINT levels, UINT width, UINT height)
+{
+    const UINT full = plat::d3d::FullMipCount(width, height);
+    return (levels == 0 || levels == D3DX_DEFAULT || levels > full) ? full : levels;
+}
+
+bool SizeGiven(UINT size) { return size != 0 && size != D3DX_DEFAULT && size != D3DX_DEFAULT_NONPOW2; }
+
+// The format a file loads as when the caller leaves it open.
+D3DFORMAT NaturalFormat(D3DFORMAT fileFormat)
+{
+    if (plat::d3d::IsBlockFormat(fileFormat))
+        return D3DFMT_A8R8G8B8;
+    return fileFormat == D3DFMT_R8G8B8 ? D3DFMT_X8R8G8B8 : fileFormat;
+}
+
+void WriteLevel(plat::d3d::Level& level, const Image& image)
+{
+    const D3DFORMAT format = level.desc.Format;
+    const UINT unit = plat::d3d::FormatUnitBytes(format);
+    for (size_t i = 0; i < image.argb.size(); ++i)
+        plat::img::WritePixel(format, level.bytes.data() + i * unit, image.argb[i]);
+}
+
+// Fills every face and level: the file's level where it has one of the right
+// size, else the previous level halved.
+void FillStore(plat::d3d::TextureStore& store, const ImageSet& set, UINT width, UINT height)
+{
+    for (UINT face = 0; face < store.FaceCount(); ++face) {
+        Image current = set.At(face, 0);
+        const bool native = current.width == width && current.height == height;
+        if (!native)
+            current = plat::img::Resize(current, width, height);
+        for (UINT level = 0; level < store.LevelCount(); ++level) {
+            if (level > 0)
+                current = native && level < set.levels ? set.At(face, level) : plat::img::Downsample(current);
+            WriteLevel(*store.At(face, level), current);
+        }
+    }
+}
+
+void Describe(const ImageSet& set, D3DXIMAGE_INFO* info)
+{
+    if (!info)
+        return;
+    const Image& top = set.At(0, 0);
+    *info = D3DXIMAGE_INFO{top.width, top.height, 1, set.levels, set.format,
+                           set.faces == 6 ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE, set.fileType};
+}
+
+HRESULT Prepare(IDirect3DDevice9* device, const void* data, UINT size, D3DFORMAT* format, ImageSet* set)
+{
+    if (!device || !data || size == 0)
+        return D3DERR_INVALIDCALL;
+    const HRESULT hr = plat::img::DecodeImage(data, size, set);
+    if (FAILED(hr))
+        return hr;
+    if (*format == D3DFMT_UNKNOWN)
+        *format = NaturalFormat(set->format);
+    return plat::img::CanConvert(*format) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+bool ReadWholeFile(const char* name, std::vector<std::uint8_t>* bytes)
+{
+    if (!name)
+        return false;
+    std::FILE* file = plat::OpenFile(name, "rb");
+    if (!file)
+        return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = ok ? std::ftell(file) : -1;
+    ok = ok && length > 0 && length <= kMaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes->resize(size_t(length));
+        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace
+
+HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture)
+{
+    if (!device || !texture)
+        return D3DERR_INVALIDCALL;
+    width = SizeGiven(width) ? width : 256;
+    height = SizeGiven(height) ? height : 256;
+    format = format == D3DFMT_UNKNOWN ? D3DFMT_A8R8G8B8 : format;
+    return device->CreateTexture(width, height, LevelsWanted(levels, width, height), usage, format, pool, texture,
+                                 nullptr);
+}
+
+HRESULT D3DXCreateCubeTexture(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DCubeTexture9** texture)
+{
+    if (!device || !texture)
+        return D3DERR_INVALIDCALL;
+    edge = SizeGiven(edge) ? edge : 256;
+    format = format == D3DFMT_UNKNOWN ? D3DFMT_A8R8G8B8 : format;
+    return device->CreateCubeTexture(edge, LevelsWanted(levels, edge, edge), usage, format, pool, texture, nullptr);
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                            IDirect3DTexture9** texture)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    ImageSet set;
+    HRESULT hr = Prepare(device, data, size, &format, &set);
+    if (FAILED(hr))
+        return hr;
+    if (set.faces != 1)
+        return D3DXERR_INVALIDDATA;
+    width = SizeGiven(width) ? width : set.At(0, 0).width;
+    height = SizeGiven(height) ? height : set.At(0, 0).height;
+    hr = device->CreateTexture(width, height, LevelsWanted(levels, width, height), usage, format, pool, texture,
+                               nullptr);
+    if (FAILED(hr))
+        return hr;
+    FillStore(*plat::d3d::StoreOf(*texture), set, width, height);
+    Describe(set, info);
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT edge,
+                                                UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                                D3DXIMAGE_INFO* info, PALETTEENTRY* palette,
+                                                IDirect3DCubeTexture9** texture)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    ImageSet set;
+    HRESULT hr = Prepare(device, data, size, &format, &set);
+    if (FAILED(hr))
+        return hr;
+    if (set.faces != 6)
+        return D3DXERR_INVALIDDATA;
+    edge = SizeGiven(edge) ? edge : set.At(0, 0).width;
+    hr = device->CreateCubeTexture(edge, LevelsWanted(levels, edge, edge), usage, format, pool, texture, nullptr);
+    if (FAILED(hr))
+        return hr;
+    FillStore(*plat::d3d::StoreOf(*texture), set, edge, edge);
+    Describe(set, info);
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
+                                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(file, &bytes)) {
+        if (texture)
+            *texture = nullptr;
+        return D3DERR_NOTFOUND;
+    }
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width, height, levels,
+                                               usage, format, pool, filter, mipFilter, colorKey, info, palette,
+                                               texture);
+}
+
+HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT edge, UINT levels,
+                                         DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                         DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                         PALETTEENTRY* palette, IDirect3DCubeTexture9** texture)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(file, &bytes)) {
+        if (texture)
+            *texture = nullptr;
+        return D3DERR_NOTFOUND;
+    }
+    return D3DXCreateCubeTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), edge, levels, usage,
+                                                   format, pool, filter, mipFilter, colorKey, info, palette,
+                                                   texture);
+}
