@@ -3,6 +3,8 @@
 #include "shell/Game.h"
 
 #include "game/GameInterface.h"
+#include "graphics/D3DRender.h"
+#include "platform/D3D9Gl.h"
 #include "shell/Input.h"
 
 void CGame::ResetSession()
@@ -16,4 +18,11 @@ void CGame::ResetSession()
     m_Cameras[0].ResetMotion();
     // The first refresh of the next game comes at once, as after start-up.
     m_fVisibilityTimer = 0.5f;
+    // The GL device's compiled programs go with the game that asked for
+    // them. Kept, the next game's warm-up compiles every light variant of
+    // every program the last one drew with: a second continue took the
+    // program table from about 400 to 1400 and the process by some 460 MB,
+    // and each further game with new sights added more. The next game's
+    // warm-up compiles what its start needs, as the first game's did.
+    plat::ClearProgramCache(g_D3DRender.m_pDevice);
 }
