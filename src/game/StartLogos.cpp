@@ -7,6 +7,7 @@
 #include "platform/InputTape.h"
 #include "platform/Win32.h"
 #include "shell/AudioManager.h"
+#include "shell/WinMain.h"
 
 #include <algorithm>
 
@@ -39,17 +40,6 @@ bool TakeSkipKeys()
         keys.mouseLeft = keys.escape = keys.space = keys.enter = 0;
         return skip;
     });
-}
-
-void DrainMessages()
-{
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 } // namespace
@@ -106,7 +96,8 @@ void CGameMenu::PlayStartLogos()
     logos.Start(timeGetTime());
     bool musicTried = false;
     while (!logos.Done()) {
-        DrainMessages();
+        MSG msg{};
+        DrainWindowMessages(&msg);
         const int phase = logos.m_nPhase;
         float alpha = 0.0f;
         const bool draw = logos.Step(timeGetTime(), TakeSkipKeys(), &alpha) && phase < LOGO_DONE;

@@ -73,6 +73,7 @@ bool StartUp(HINSTANCE instance)
     g_nTextInput = 0;
     g_nTypedChar = 32;
     g_nFocusPaused = 0;
+    ForgetHeldReleases();
     // A tape pins the settings file and starts the clock the seed comes from.
     // A tape that was asked for and cannot be used ends the run: playing on
     // without it, a headless run would never end or would end as a success.
@@ -107,17 +108,6 @@ bool StartUp(HINSTANCE instance)
     return RunGameSteps(kSteps, entry);
 }
 
-// Drains the window messages; a WM_QUIT ends the drain but not the loop.
-void DrainMessages(MSG* msg)
-{
-    while (PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg->message == WM_QUIT)
-            break;
-        TranslateMessage(msg);
-        DispatchMessageA(msg);
-    }
-}
-
 // In the background the tick does nothing: wait for the next message (or
 // a short while) instead of spinning a core.
 const DWORD kInactiveWaitMs = 100;
@@ -141,7 +131,7 @@ void ShutDown()
 void MainLoopPass(MSG* msg)
 {
     plat::TapeFrame(g_hWnd);
-    DrainMessages(msg);
+    DrainWindowMessages(msg);
     g_Game.Tick();
     if (!g_bActive && !g_bQuit)
         WaitMessageTimeout(kInactiveWaitMs);

@@ -29,6 +29,12 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, char* cmdLine, int showC
 // One pass of the main loop: drain the messages, tick, and while the game
 // is in the background wait for the next message.
 void MainLoopPass(MSG* msg);
+// Runs the window messages waiting; a WM_QUIT ends the drain but not the
+// loop. A key or mouse button pressed and released within one drain has its
+// release held back to the start of the next, so the frame between sees it.
+void DrainWindowMessages(MSG* msg);
+// Drops the releases held back (a new run of the program starts without).
+void ForgetHeldReleases();
 
 LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -37,18 +37,17 @@ protected:
         g_D3DRender.m_fScaleX = 1024.0f / 800.0f;
         g_D3DRender.m_fScaleY = 768.0f / 600.0f;
     }
-    void TearDown() override { plat::ResetWindowing(); }
+    void TearDown() override
+    {
+        ForgetHeldReleases();
+        plat::ResetWindowing();
+    }
 
     // Runs one pass of the main loop's drain.
     void Drain()
     {
         MSG msg{};
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        DrainWindowMessages(&msg);
     }
     void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
@@ -215,6 +214,49 @@ TEST_F(WndProcTest, MouseIsScaledToTheInterfaceSpace)
     EXPECT_EQ(g_bMouseRight, 1);
     Send(WM_RBUTTONUP);
     EXPECT_EQ(g_bMouseRight, 0);
+}
+
+// A key or button pressed and let go between two frames is seen down by the
+// frame after (one drain), and up by the one after that; a held key's
+// repeats do not hold its release back.
+TEST_F(WndProcTest, TapBetweenTwoFramesIsSeenForOneFrame)
+{
+    struct Case {
+        const char* what;
+        UINT down, up;
+        WPARAM key;
+        LPARAM downBits;
+        const int* flag;
+        int heldBack;
+    };
+    const LPARAM repeat = 1 << 30;
+    const Case cases[] = {
+        {"Enter", WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0, &g_bKeyEnter, 1},
+        {"accelerate binding", WM_KEYDOWN, WM_KEYUP, VK_UP, 0, &g_bActAccelerate, 1},
+        {"let go with Alt", WM_KEYDOWN, WM_SYSKEYUP, VK_SPACE, 0, &g_bKeySpace, 1},
+        {"left button", WM_LBUTTONDOWN, WM_LBUTTONUP, 0, 0, &g_bMouseLeft, 1},
+        {"right button", WM_RBUTTONDOWN, WM_RBUTTONUP, 0, 0, &g_bMouseRight, 1},
+        {"repeat of a held key", WM_KEYDOWN, WM_KEYUP, VK_LEFT, repeat, &g_bKeyLeft, 0},
+    };
+    for (const Case& c : cases) {
+        PostMessageA(hwnd, c.down, c.key, c.downBits);
+        PostMessageA(hwnd, c.up, c.key, 0);
+        Drain();
+        EXPECT_EQ(*c.flag, c.heldBack) << c.what << ": seen by the next frame";
+        EXPECT_EQ(plat::PendingMessages(), 0u) << c.what;
+        Drain();
+        EXPECT_EQ(*c.flag, 0) << c.what << ": released by the frame after";
+    }
+
+    // Two taps of one key in one drain: down for a frame, then up.
+    for (int i = 0; i < 2; ++i) {
+        PostMessageA(hwnd, WM_KEYDOWN, VK_TAB, 0);
+        PostMessageA(hwnd, WM_KEYUP, VK_TAB, 0);
+    }
+    Drain();
+    EXPECT_EQ(g_bKeyTab, 1);
+    Drain();
+    EXPECT_EQ(g_bKeyTab, 0);
 }
 
 TEST_F(WndProcTest, TranslatedKeysCarryTheirCharacter)

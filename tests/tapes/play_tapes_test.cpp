@@ -1,6 +1,7 @@
 // Whole tapes through the game: a first start, the introduction played to
 // its hand-over, a game saved and continued, and a continued career.
 #include "game/CityLogic.h"
+#include "game/GameInterface.h"
 #include "game/GameMenu.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
@@ -109,6 +110,20 @@ TEST_F(PlayTape, SaveAndExitThenContinueAfterARestart)
     EXPECT_EQ(g_TapeEnd.arrestTimer, 0.0f);
     const D3DXVECTOR3 spot(461.0f, 17.0f, -1054.0f);
     EXPECT_LT(Vec3Distance(&g_TapeEnd.carPosition, &spot), 2.0f) << "the continue scene's spot";
+}
+
+// Keys tapped faster than a frame: the menu's Enters pressed and let go
+// within one frame each still pick the profile and continue its game, and
+// the information key tapped the same way in play opens the driver's
+// information.
+TEST_F(PlayTape, KeysTappedWithinOneFrameReachTheMenuAndTheGame)
+{
+    test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(tools::SampleProfile()));
+    int infoOpen = -1;
+    m_script = [&infoOpen](unsigned, HWND) { infoOpen = g_GameInterface.m_DriverInfoPanel.m_bDriverInfoOpen; };
+    ASSERT_TRUE(Play("continue_taps.tape"));
+    EXPECT_EQ(g_TapeEnd.inGame, 1) << "the menu took both Enters";
+    EXPECT_EQ(infoOpen, 1) << "the game took the information key";
 }
 
 // Continue from a profile saved in the middle of a pursuit: the saved career
