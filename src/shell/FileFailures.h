@@ -7,5 +7,8 @@
 // (CFileManager::Init), 0 after that. Once the table is full every further
 // file counts as reported.
 int FirstFailureOf(const char* file);
+// 1 when the file was named to FirstFailureOf since the data was last
+// opened: its failure was told already, and a loader need not read it again.
+int FailureReported(const char* file);
 // Forgets every file named so far.
 void ForgetFileFailures();
