@@ -4,6 +4,7 @@
 #include "graphics/D3DRender.h"
 
 #include "platform/Win32.h"
+#include "shell/FileFailures.h"
 #include "shell/Input.h"
 #include "shell/Log.h"
 #include "shell/RenderPasses.h"
@@ -122,10 +123,13 @@ int CD3DRender::ToggleFlatShading()
 
 TextureId CD3DRender::LoadTexture(const char* name, UINT mipLevels, D3DPOOL pool)
 {
-    if (!name)
+    // Every tree or car made from a missing or damaged texture asks for it
+    // again: it is read, logged and shown in a box for the first request
+    // only, until the data is opened again.
+    if (!name || FailureReported(name))
         return INVALID_TEXTURE_ID;
     const TextureId id = m_TextureManager.AcquireTexture(m_pDevice, name, mipLevels, pool);
-    if (id == INVALID_TEXTURE_ID)
+    if (id == INVALID_TEXTURE_ID && FirstFailureOf(name))
         ErrorBox(name, "Load texture failed!", MB_ICONERROR);
     return id;
 }

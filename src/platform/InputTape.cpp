@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/MemoryFiles.h"
 #include "platform/Win32Files.h"
+#include "platform/Win32Shell.h"
 #include "platform/Win32Time.h"
 #include "platform/Win32Window.h"
 #include "platform/sound/SoundBackend.h"
@@ -93,14 +94,14 @@ bool s_endReached = false;
 Tape s_replaySource; // the tape being replayed while s_tape is re-recorded
 std::chrono::steady_clock::time_point s_pace;
 
-bool ReadFile(const char* path, std::string* text)
+// A tape is read whole like the other text files: a file beyond the cap is
+// refused before anything of it is held in memory.
+bool ReadTapeFile(const char* path, std::string* text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, MAX_TEXT_FILE_BYTES))
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -291,7 +292,7 @@ bool StartTapeFromEnvironment()
     if (const char* path = std::getenv("MORVAINE_TAPE"); path && *path) {
         std::string text, error;
         Tape tape;
-        if (!ReadFile(path, &text)) {
+        if (!ReadTapeFile(path, &text)) {
             std::fprintf(stderr, "Tape %s could not be read\n", path);
             return false;
         }

@@ -14,9 +14,6 @@ namespace {
 
 unsigned s_profileReads = 0;
 
-// What the plain profile calls read: far above any settings file.
-const std::size_t kProfileCallMaxBytes = 16u << 20;
-
 // Splits the file's bytes into lines without their line ends; the line end
 // to write them back with is CR LF when the first line used it.
 void SplitLines(const std::vector<std::uint8_t>& bytes, plat::ProfileText* text)
@@ -202,7 +199,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
                                char* buffer, DWORD size, const char* fileName)
 {
     plat::ProfileText text;
-    plat::LoadProfileText(fileName, kProfileCallMaxBytes, &text);
+    plat::LoadProfileText(fileName, plat::MAX_TEXT_FILE_BYTES, &text);
     return plat::ProfileGet(text, section, key, defaultValue, buffer, size);
 }
 
@@ -212,7 +209,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     if (!section || !key || !value || !fileName)
         return FALSE;
     plat::ProfileText text;
-    if (plat::LoadProfileText(fileName, kProfileCallMaxBytes, &text) == plat::ProfileLoad::Refused)
+    if (plat::LoadProfileText(fileName, plat::MAX_TEXT_FILE_BYTES, &text) == plat::ProfileLoad::Refused)
         return FALSE;
     plat::ProfileSet(&text, section, key, value);
     return plat::SaveProfileText(fileName, text) ? TRUE : FALSE;

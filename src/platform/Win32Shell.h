@@ -27,6 +27,10 @@ std::string NativePath(const char* path);
 // named like a data file gives null).
 std::FILE* OpenFile(const char* path, const char* mode);
 
+// The largest text file read whole here (a profile file through the plain
+// profile calls, an input tape): far above any real one.
+constexpr std::size_t MAX_TEXT_FILE_BYTES = 16u << 20;
+
 // Reads a whole file (path as NativePath takes it). False when it cannot be
 // opened or read, or holds more than maxBytes.
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>* bytes, std::size_t maxBytes);

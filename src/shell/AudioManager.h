@@ -131,7 +131,3 @@ private:
 float AmbientRamp(float a);
 
 extern CAudioManager g_AudioManager;
-
-// Sound load failures show their box once per name; a fresh audio start
-// shows them again.
-void ForgetReportedSoundFailures();

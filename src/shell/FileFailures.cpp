@@ -12,13 +12,22 @@ int s_nFailedFiles = 0;
 
 } // namespace
 
-int FirstFailureOf(const char* file)
+int FailureReported(const char* file)
 {
     char name[FAILED_FILE_NAME_SIZE];
     std::snprintf(name, sizeof(name), "%s", file ? file : "");
     for (int i = 0; i < s_nFailedFiles; ++i)
         if (std::strcmp(s_FailedFiles[i], name) == 0)
-            return 0;
+            return 1;
+    return 0;
+}
+
+int FirstFailureOf(const char* file)
+{
+    char name[FAILED_FILE_NAME_SIZE];
+    std::snprintf(name, sizeof(name), "%s", file ? file : "");
+    if (FailureReported(name))
+        return 0;
     if (s_nFailedFiles >= FAILED_FILE_SLOTS)
         return 0;
     std::memcpy(s_FailedFiles[s_nFailedFiles++], name, sizeof(name));

@@ -7,5 +7,9 @@
 // (CFileManager::Init), 0 after that. Once the table is full every further
 // file counts as reported.
 int FirstFailureOf(const char* file);
+// 1 when FirstFailureOf recorded the file since the data was last opened:
+// its failure was told already, and a loader need not read it again. A file
+// that came after the table was full reads 0, so it is still tried.
+int FailureReported(const char* file);
 // Forgets every file named so far.
 void ForgetFileFailures();

@@ -3,6 +3,7 @@
 #include "shell/AudioManager.h"
 
 #include "platform/Win32Shell.h"
+#include "shell/FileFailures.h"
 #include "shell/FileManager.h"
 #include "shell/Log.h"
 #include "shell/Settings.h"
@@ -36,32 +37,12 @@ void LogSoundName(const char* name)
     DebugLog(line);
 }
 
-// Sounds whose failed load was shown already: an ambience track is tried
-// again every frame, and a box per frame would bury the game under boxes.
-constexpr int kMaxReportedSounds = 64;
-char s_reported[kMaxReportedSounds][kMaxPath];
-int s_reportedCount = 0;
-
-bool AlreadyReported(const char* name)
-{
-    for (int i = 0; i < s_reportedCount; ++i)
-        if (std::strcmp(s_reported[i], name) == 0)
-            return true;
-    return false;
-}
-
-// Once per sound name; when the list is full further failures are only
-// logged.
+// Once per sound file: an ambience track that will not load is tried again
+// every frame, and a box per frame would bury the game under boxes.
 void ReportLoadFailure(const char* name, const char* caption)
 {
-    if (!g_bDebugOut || AlreadyReported(name))
-        return;
-    if (s_reportedCount == kMaxReportedSounds) {
-        LogSoundName(name);
-        return;
-    }
-    std::snprintf(s_reported[s_reportedCount++], kMaxPath, "%s", name);
-    ErrorBox(name, caption, MB_OK);
+    if (g_bDebugOut && FirstFailureOf(name))
+        ErrorBox(name, caption, MB_OK);
 }
 
 void FreeImageBytes(SoundMemoryImage* image)
@@ -73,11 +54,6 @@ void FreeImageBytes(SoundMemoryImage* image)
 }
 
 } // namespace
-
-void ForgetReportedSoundFailures()
-{
-    s_reportedCount = 0;
-}
 
 CGameSound* CAudioManager::FindSharedSound(const char* name) const
 {

@@ -147,5 +147,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int)
     while (!g_bQuit)
         MainLoopPass(&msg);
     ShutDown();
-    return static_cast<int>(msg.wParam);
+    // The last message read is whatever input came last (the Enter that
+    // pressed the menu's exit, say): a run that ended well is a success.
+    return 0;
 }

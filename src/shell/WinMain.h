@@ -22,7 +22,7 @@ extern int g_nFocusPaused;
 extern const char* const g_pszWebPage;
 
 // WinMain's result when start-up fails (the renderer, the audio or the game
-// object); a finished run gives the last message's wParam.
+// object); a finished run gives 0.
 enum { START_UP_FAILED = 1 };
 
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, char* cmdLine, int showCmd);

@@ -4,16 +4,32 @@
 #include "world/FieldObjectManager.h"
 
 #include "graphics/D3DRender.h"
+#include "shell/FileFailures.h"
 #include "shell/Log.h"
+#include "world/Landscape.h"
 #include "world/LandscapeSector.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 const char kCaption[] = "CreateFieldObject() error!";
+
+// A place map that puts more objects in one sector than a sector holds
+// would show the box for every object over, in sector after sector: it is
+// shown for the first only, and the log names the map.
+void ReportTooMany(const char* message)
+{
+    char map[300];
+    std::snprintf(map, sizeof map, "%s/%s", g_Landscape.m_szDirectory, LANDSCAPE_PLACE_MAP_FILE);
+    if (!FirstFailureOf(map))
+        return;
+    LogFileProblem(map, "more objects in one sector than it holds, the rest left out");
+    ErrorBox(message, kCaption, MB_OK);
+}
 
 template <class Record>
 int FindRecord(Record* const* list, int count, const CLandscapeSector* sector)
@@ -195,7 +211,7 @@ void CFieldObjectManager::AddGrass(const D3DXVECTOR3* position)
     if (!m_pGrassBuild)
         return;
     if (m_nGrassBuild >= FIELD_MAX_GRASS) {
-        ErrorBox("Grass objects too much!", kCaption, MB_OK);
+        ReportTooMany("Grass objects too much!");
         return;
     }
     m_pGrassBuild[m_nGrassBuild++].Create(position);
@@ -206,7 +222,7 @@ void CFieldObjectManager::AddTree(const D3DXVECTOR3* position, const D3DXVECTOR3
     if (!m_pTreeBuild)
         return;
     if (m_pTreeBuild->nTrees >= FIELD_MAX_OBJECTS) {
-        ErrorBox("Trees objects too much!", kCaption, MB_OK);
+        ReportTooMany("Trees objects too much!");
         return;
     }
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
@@ -226,7 +242,7 @@ void CFieldObjectManager::AddStone(const D3DXVECTOR3* position)
     if (!m_pStoneBuild)
         return;
     if (m_pStoneBuild->nStones >= FIELD_MAX_OBJECTS) {
-        ErrorBox("Stones objects too much!", kCaption, MB_OK);
+        ReportTooMany("Stones objects too much!");
         return;
     }
     auto* stone = new CStoneObject;

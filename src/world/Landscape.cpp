@@ -171,7 +171,7 @@ int CLandscape::Init()
         ErrorBox("Open altitude map error!", "Landscape error!", MB_OK);
         return InitFailed();
     }
-    std::snprintf(path, sizeof path, "%s/StaticObjectsPlaceMap.dat", m_szDirectory);
+    std::snprintf(path, sizeof path, "%s/%s", m_szDirectory, LANDSCAPE_PLACE_MAP_FILE);
     if (!ReadGridFile(path, m_PlaceMap, sizeof m_PlaceMap)) {
         ErrorBox("Open static objects place map error!", "Landscape error!", MB_OK);
         return InitFailed();

@@ -24,6 +24,10 @@ enum {
     ROUTE_MAX_POINTS = 2048, // room of every point list and cell list
 };
 
+// The place map's file name in the landscape's folder: which kind of field
+// object or prop each cell holds.
+inline constexpr char LANDSCAPE_PLACE_MAP_FILE[] = "StaticObjectsPlaceMap.dat";
+
 struct RouteCellPair {
     std::int32_t column;
     std::int32_t row;

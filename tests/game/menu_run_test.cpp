@@ -88,4 +88,23 @@ TEST_F(MenuRunTest, ProfileNewGameSaveAndContinueAfterARestart)
     EXPECT_LT(s_ticks, 300) << "the script went astray";
 }
 
+// The program's exit status tells a good run from a failed one, whatever
+// key the player pressed last: the Enter that presses the menu's exit is
+// the last message the program reads.
+TEST_F(MenuRunTest, LeavingThroughTheMenusExitByKeyboardEndsWithStatusZero)
+{
+    s_script = []() {
+        CGameMenu& m = g_GameMenu;
+        if (m.m_nState == MENU_NAME && g_szPlayerName[0] == '\0')
+            Post(WM_CHAR, 'E');
+        else if (m.m_nState == MENU_NAME)
+            Key(VK_RETURN);
+        else if (m.m_nState == MENU_MAIN)
+            Key(m.m_pFocus == &m.m_Exit ? VK_RETURN : VK_UP);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(g_GameMenu.m_nState, MENU_EXIT);
+    EXPECT_LT(s_ticks, 300) << "the script went astray";
+}
+
 } // namespace

@@ -113,6 +113,7 @@ TEST_F(TextureManagerTest, BmpNameReadsTheBmpWhenConversionIsOff)
     WriteTexture("Data/Cars/Decal.jpg");
     EXPECT_EQ(g_D3DRender.LoadTexture("Data/Cars/Decal.bmp"), INVALID_TEXTURE_ID);
     WriteTexture("Data/Cars/Decal.bmp");
+    g_FileManager.Init(); // a name that failed is read again once the data is opened again
     const TextureId id = g_D3DRender.LoadTexture("Data/Cars/Decal.bmp");
     ASSERT_NE(id, INVALID_TEXTURE_ID);
     EXPECT_EQ(FormatOf(id), D3DFMT_R5G6B5);

@@ -168,6 +168,63 @@ TEST_F(SampleObjectsTest, SampleObjectsCarryWhatTheirOwnersRead)
         o->Release();
 }
 
+// Every tree or car built from a texture that is missing or damaged asks
+// for it again; a modal box per object stopped the game hundreds of times
+// at load. Each broken file is shown once and named in the log by the
+// first object; the objects after it add no box and no log line.
+TEST_F(SampleObjectsTest, EachBrokenTextureIsToldOnceHoweverManyObjectsNameIt)
+{
+    const struct {
+        const char* what;
+        const char* textures;     // the sample textures broken: those whose path starts so
+        bool damaged;             // junk in their place, else removed
+        const char* descriptions; // the descriptions loaded, over and over
+        unsigned told;            // broken textures those descriptions name
+    } cases[] = {
+        {"the four tree textures removed", "Data/Static/Nature/Trees/Tree", false, "Data/Static/Nature/Trees/", 4},
+        {"one tree texture damaged", "Data/Static/Nature/Trees/Tree01", true, "Data/Static/Nature/Trees/", 1},
+        {"the car textures removed", "Data/Vehicles/0", false, "Data/Vehicles/0", 10},
+    };
+    g_bFileManager = 1;
+    g_bDebugLog = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const tools::SampleFile& f : tools::SampleObjectTextures()) {
+            WriteRaw(f.path, f.bytes);
+            if (f.path.rfind(c.textures, 0) != 0)
+                continue;
+            if (c.damaged)
+                WriteRaw(f.path, "not a picture");
+            else
+                std::filesystem::remove(f.path);
+        }
+        std::filesystem::remove("debug.txt");
+        ASSERT_TRUE(tools::PackDataTree("."));
+        g_FileManager.Init();
+        const unsigned boxes = plat::MessageBoxCount();
+        std::string logAfterFirst;
+        for (int round = 0; round < 3; ++round) {
+            for (const tools::SampleFile& f : tools::SampleObjectDescriptions()) {
+                if (f.path.rfind(c.descriptions, 0) != 0)
+                    continue;
+                CStaticObject o;
+                ASSERT_NE(o.Load(f.path.c_str(), 1, round, 1), INVALID_FILE_HANDLE);
+                o.Release();
+            }
+            if (round == 0)
+                logAfterFirst = Log();
+        }
+        EXPECT_EQ(plat::MessageBoxCount() - boxes, c.told);
+        EXPECT_STREQ(plat::LastMessageBoxCaption(), "Load texture failed!");
+        EXPECT_EQ(Log(), logAfterFirst);
+        unsigned named = 0;
+        for (const tools::SampleFile& f : tools::SampleObjectTextures())
+            named += f.path.rfind(c.textures, 0) == 0 && logAfterFirst.find(f.path) != std::string::npos;
+        EXPECT_EQ(named, c.told) << "each file told is named in the log\n" << logAfterFirst;
+    }
+    g_bDebugLog = 0;
+}
+
 // Seen from the side its normal points to, every drawn triangle runs
 // counter-clockwise: the game culls clockwise triangles, so a mesh wound the
 // other way is drawn inside out.

@@ -2,6 +2,7 @@
 // player's own "Game.ini", and a tape that cannot be used ends the run.
 #include "platform/Backend.h"
 #include "platform/InputTape.h"
+#include "platform/Win32Shell.h"
 #include "shell/Settings.h"
 #include "shell/WinMain.h"
 #include "support/TempDir.h"
@@ -48,22 +49,36 @@ TEST_F(TapeSettings, ReplayReadsThePinnedSettingsAndLeavesThePlayersFileAsItWas)
     EXPECT_EQ(g_nVideoMode, 2) << "after the tape the player's own file is read again";
 }
 
+// A tape that is missing, malformed, or beyond the cap of the text files
+// read whole (refused before any of it is held in memory) is reported and
+// ends the run.
 TEST_F(TapeSettings, ATapeThatCannotBeUsedEndsTheRunWithStatusOne)
 {
     test::WriteWholeFile("bad.tape", "morvaine-tape 1\nstep 0\nend 5\n");
     test::WriteWholeFile("good.tape", "morvaine-tape 1\nend 5\n");
+    test::WriteWholeFile("oversize.tape",
+                         "morvaine-tape 1\n# " + std::string(plat::MAX_TEXT_FILE_BYTES, 'x') + "\nend 5\n");
     const struct {
         const char* tape;
         bool usable;
-    } cases[] = {{"missing.tape", false}, {"bad.tape", false}, {"good.tape", true}};
+        const char* said; // on the standard error stream
+    } cases[] = {{"missing.tape", false, "Tape missing.tape could not be read"},
+                 {"bad.tape", false, "Tape bad.tape: "},
+                 {"oversize.tape", false, "Tape oversize.tape could not be read"},
+                 {"good.tape", true, ""}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.tape);
         setenv("MORVAINE_TAPE", c.tape, 1);
-        EXPECT_EQ(plat::StartTapeFromEnvironment(), c.usable) << c.tape;
-        EXPECT_EQ(plat::ActiveTapeMode() == plat::TapeMode::Replay, c.usable) << c.tape;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::StartTapeFromEnvironment(), c.usable);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(plat::ActiveTapeMode() == plat::TapeMode::Replay, c.usable);
         plat::StopTape();
+        if (!c.usable) {
+            EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), START_UP_FAILED);
+        }
     }
-    setenv("MORVAINE_TAPE", "bad.tape", 1);
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), START_UP_FAILED);
 }
 
 } // namespace

@@ -168,6 +168,35 @@ TEST_F(FieldObjectTest, GrassRecordsThroughTheirLists)
     EXPECT_EQ(g_FieldObjects.m_nGrassFields[0] + g_FieldObjects.m_nGrassFields[1], 0);
 }
 
+// A hostile place map can fill every cell of a sector: each object over a
+// sector's room showed a modal box, sector after sector. The map is told
+// once, by the first object over, and the log names it.
+TEST_F(FieldObjectTest, AnOverfullPlaceMapIsToldOnce)
+{
+    for (const tools::SampleFile& f : tools::SampleObjectTextures())
+        if (f.path.find("Nature") != std::string::npos)
+            WriteRaw(f.path, f.bytes);
+    g_bDebugLog = 1;
+    std::remove("debug.txt");
+    const struct {
+        int kind;
+        int room;
+    } kinds[] = {{FIELD_GRASS, FIELD_MAX_GRASS}, {FIELD_TREES, FIELD_MAX_OBJECTS}, {FIELD_STONES, FIELD_MAX_OBJECTS}};
+    CLandscapeSector sectors[2];
+    const unsigned boxes = plat::MessageBoxCount();
+    for (CLandscapeSector& s : sectors)
+        for (const auto& k : kinds)
+            Build(k.kind, &s, k.room + 20);
+    EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
+    EXPECT_STREQ(plat::LastMessageBoxText(), "Grass objects too much!");
+    const std::string log = Log();
+    const std::size_t named = log.find(LANDSCAPE_PLACE_MAP_FILE);
+    EXPECT_NE(named, std::string::npos) << log;
+    EXPECT_EQ(log.find(LANDSCAPE_PLACE_MAP_FILE, named + 1), std::string::npos) << log;
+    g_bDebugLog = 0;
+    g_FieldObjects.Clear();
+}
+
 TEST_F(FieldObjectTest, FullListsRefuseNewRecords)
 {
     static CLandscapeSector sectors[FIELD_MAX_RECORDS + 1];
