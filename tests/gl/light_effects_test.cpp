@@ -1,19 +1,24 @@
 // The sample objects' effect sections drawn through the drawing device with
 // the game's technique file and sample data: a street lamp glows at night
-// and not by day, a shop sign lights itself in the dark, and a car's chrome
-// shows the environment map, and a bench casts its blob into the shadow map.
+// and not by day, a shop sign lights itself in the dark, a car's chrome
+// shows the environment map, a bench casts its blob into the shadow map, and
+// a car's headlight beams fall on the dark as a soft light.
 #include "GameRendererFixture.h"
 
 #include "graphics/D3DRender.h"
 #include "graphics/WorldCamera.h"
+#include "objects/DirectLightsEffect.h"
 #include "objects/SpotsEffect.h"
 #include "shell/Game.h"
 #include "objects/StaticObject.h"
 #include "shell/RenderPasses.h"
+#include "world/Landscape.h"
 #include "world/Sky.h"
 #include "writers/MeshWriter.h"
 #include "writers/ObjectDescriptions.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace gltest {
@@ -41,11 +46,13 @@ protected:
                                   &r.m_pShaderBatchIB, nullptr);
         r.m_nLightMapTexture = r.LoadTexture("Data/Misc/LightMap.dds");
         m_savedFactor = g_Sky.m_fLightsFactor;
+        m_savedCell = g_Landscape.m_fCellSize;
     }
 
     void TearDown() override
     {
         g_Sky.m_fLightsFactor = m_savedFactor;
+        g_Landscape.m_fCellSize = m_savedCell;
         m_object.Release();
         CD3DRender& r = g_D3DRender;
         r.UnlockBatchBuffers();
@@ -63,10 +70,15 @@ protected:
         ASSERT_NE(m_object.Load(path, 1, 0, 1), INVALID_FILE_HANDLE);
         D3DXMatrixIdentity(&m_object.m_matWorld);
         D3DXVec3TransformCoord(&m_object.m_vPosition, &m_object.m_vSphereCentre, &m_object.m_matWorld);
+        View(eye, target);
+        m_object.m_bVisible = 1;
+    }
+
+    void View(const D3DXVECTOR3& eye, const D3DXVECTOR3& target)
+    {
         const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
         m_world->camera.SetView(&eye, &target, &up);
         m_object.UpdateCameraDistance();
-        m_object.m_bVisible = 1;
     }
 
     // The object's light effects through the light batch, on a dark frame.
@@ -90,7 +102,33 @@ protected:
 
     CStaticObject m_object;
     float m_savedFactor = 0.0f;
+    float m_savedCell = 0.0f;
 };
+
+int Brightness(std::uint32_t p)
+{
+    return (Red(p) + Green(p) + Blue(p)) / 3;
+}
+
+// How far the sharpest jump between two neighbouring pixels, one step of
+// (dx, dy) apart, outdoes twice the change on either side of it. Light that
+// fades gradually changes by about as much from pixel to pixel; the rim of a
+// quad whose light does not fade out before its edge is a jump between two
+// flat stretches.
+int HardestEdge(const plat::Pixels& frame, unsigned dx, unsigned dy)
+{
+    auto at = [&](unsigned x, unsigned y, unsigned k) { return Brightness(frame.At(x + k * dx, y + k * dy)); };
+    int hardest = 0;
+    for (unsigned y = 0; y + 3 * dy < kHeight; ++y) {
+        for (unsigned x = 0; x + 3 * dx < kWidth; ++x) {
+            const int before = std::abs(at(x, y, 1) - at(x, y, 0));
+            const int jump = std::abs(at(x, y, 2) - at(x, y, 1));
+            const int after = std::abs(at(x, y, 3) - at(x, y, 2));
+            hardest = std::max(hardest, jump - 2 * std::max(before, after));
+        }
+    }
+    return hardest;
+}
 
 bool WarmLight(std::uint32_t p)
 {
@@ -176,6 +214,42 @@ TEST_F(LightEffectsTest, TheSampleLampPostGlowsAtNightOnly)
     EXPECT_GT(lampGlow(), 20u) << "at night";
     const std::uint32_t centre = Frame().At(kWidth / 2, kHeight / 2 - 1);
     EXPECT_GT(Red(centre), 200) << std::hex << centre;
+}
+
+TEST_F(LightEffectsTest, TheSampleCarsHeadlightBeamsAreSoftWithNoHardEdges)
+{
+    // The beams reach eight metres down the road ahead of the car, which
+    // faces +z; the car itself is not drawn, so nothing hides them.
+    const struct {
+        const char* view;
+        D3DXVECTOR3 eye, target;
+    } views[] = {
+        {"from behind and above, over the car", {0.0f, 2.0f, -2.0f}, {0.0f, 0.5f, 8.0f}},
+        {"from the side of the road", {-7.0f, 1.5f, 4.0f}, {0.0f, 0.5f, 5.0f}},
+    };
+    Place("Data/Vehicles/01/Main.obj", views[0].eye, views[0].target);
+    ASSERT_NE(m_object.m_pDirectLights, nullptr);
+    m_object.m_bRender = 1;
+    g_Sky.m_fLightsFactor = 1.0f;
+    g_Landscape.m_fCellSize = 4.0f;
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.view);
+        View(v.eye, v.target);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kNight, 1.0f, 0);
+        g_D3DRender.LockBatchBuffers();
+        m_object.m_pDirectLights->RenderVehicleLights();
+        g_D3DRender.UnlockBatchBuffers();
+        ASSERT_EQ(g_D3DRender.m_nShaderBatchVertices, 2u * BEAM_VERTICES) << "both beams";
+        g_D3DRender.DrawShaderLightBatch();
+        const plat::Pixels frame = Frame();
+        size_t lit = 0;
+        for (unsigned y = 0; y < kHeight; ++y)
+            for (unsigned x = 0; x < kWidth; ++x)
+                lit += Brightness(frame.At(x, y)) > 40 ? 1 : 0;
+        EXPECT_GT(lit, kWidth * kHeight / 40) << "the beams light a good part of the picture";
+        EXPECT_LE(HardestEdge(frame, 1, 0), 24) << "no upright edges";
+        EXPECT_LE(HardestEdge(frame, 0, 1), 24) << "no level edges";
+    }
 }
 
 } // namespace

@@ -279,7 +279,10 @@ TEST(LightAtlas, EachQuarterHoldsThePictureItsEffectsAddress)
         bool bright;
     } cases[] = {
         {"round sprite centre", 0.75f, 0.75f, true},  {"round sprite corner", 0.51f, 0.51f, false},
-        {"pool centre", 0.25f, 0.25f, true},          {"pool corner", 0.01f, 0.01f, false},
+        {"pool and beam centre", 0.125f, 0.125f, true},
+        {"pool corner", 0.01f, 0.01f, false},
+        {"pool and beam right rim", 0.245f, 0.125f, false},
+        {"pool and beam lower rim", 0.125f, 0.245f, false},
         {"cone near its apex", 0.25f, 0.95f, true},   {"beside the apex", 0.05f, 0.95f, false},
         {"cone base middle", 0.25f, 0.52f, true},     {"glare centre", 0.75f, 0.125f, true},
         {"head lamp centre", 0.625f, 0.375f, true},   {"rear lamp centre", 0.875f, 0.375f, true},

@@ -37,6 +37,13 @@ float Round(float u, float v, float power)
     return d >= 1.0f ? 0.0f : std::pow(1.0f - d, power);
 }
 
+// 1 at the centre down to 0 at the rim with no slope there.
+float Soft(float u, float v)
+{
+    const float d2 = u * u + v * v;
+    return d2 >= 1.0f ? 0.0f : (1.0f - d2) * (1.0f - d2);
+}
+
 } // namespace
 
 ArgbImage LightAtlasImage()
@@ -44,8 +51,11 @@ ArgbImage LightAtlasImage()
     ArgbImage image{kSize, kSize, std::vector<std::uint32_t>(kSize * kSize, 0u)};
     // A bright round lamp with a hot core.
     Fill(&image, kHalf, kHalf, kHalf, kHalf, [](float u, float v) { return Round(u, v, 1.5f) * 1.4f; });
-    // The pool and beam spot: broad and soft, with no hard rim.
-    Fill(&image, 0, 0, kHalf, kHalf, [](float u, float v) { return Round(u, v, 0.8f) * 0.8f; });
+    // The pool and beam spot fills the top-left cell a quarter of the atlas
+    // wide and high, the rectangle the ground pools and the beam quads map
+    // whole: broad and soft, falling smoothly to nothing before the cell's
+    // edges, so a quad that shows it has no visible rim.
+    Fill(&image, 0, 0, kHalf / 2, kHalf / 2, [](float u, float v) { return Soft(u, v) * 0.8f; });
     // The cone: apex at the bottom middle, widening and fading upwards.
     Fill(&image, 0, kHalf, kHalf, kHalf, [](float u, float v) {
         const float height = (1.0f - v) / 2.0f; // 0 at the apex, 1 at the base
