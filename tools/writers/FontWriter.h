@@ -24,6 +24,10 @@ struct SampleFont {
     const char* ttfPath;
     unsigned pixelSize;
     unsigned margin; // clear pixels left and right of each glyph, inside its cell
+    // Lines as high as the letters and digits reach, from the top of the
+    // tallest to the foot of the lowest, rather than the face's line spacing
+    // with its empty rows above; a mark reaching further is cut at the line.
+    bool letterHigh;
 };
 
 // Renders the characters at the font's pixel size; false when the font file
