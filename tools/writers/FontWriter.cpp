@@ -90,25 +90,6 @@ bool PlaceGlyphs(const std::vector<RenderedGlyph>& glyphs, unsigned lineHeight, 
     return true;
 }
 
-// The highest row above the baseline and the lowest below it that the
-// letters and digits among the characters ink; false when one cannot be
-// rendered.
-bool LetterRows(FT_Face face, const std::string& chars, int* top, int* bottom)
-{
-    *top = 1;
-    *bottom = 0;
-    for (char c : chars) {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            continue;
-        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0)
-            return false;
-        const FT_GlyphSlot slot = face->glyph;
-        *top = std::max(*top, slot->bitmap_top);
-        *bottom = std::min(*bottom, slot->bitmap_top - static_cast<int>(slot->bitmap.rows));
-    }
-    return true;
-}
-
 void Paint(const RenderedGlyph& g, unsigned x0, unsigned y0, unsigned lineHeight, BitmapFont* out)
 {
     const unsigned n = out->atlas.width;
@@ -124,6 +105,22 @@ void Paint(const RenderedGlyph& g, unsigned x0, unsigned y0, unsigned lineHeight
 
 } // namespace
 
+bool LetterRows(FT_FaceRec_* face, int* top, int* bottom)
+{
+    *top = 1;
+    *bottom = 0;
+    for (int c = 0; c < 128; ++c) {
+        if (!std::isalnum(c))
+            continue;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0)
+            return false;
+        const FT_GlyphSlot slot = face->glyph;
+        *top = std::max(*top, slot->bitmap_top);
+        *bottom = std::min(*bottom, slot->bitmap_top - static_cast<int>(slot->bitmap.rows));
+    }
+    return true;
+}
+
 bool RenderBitmapFont(const SampleFont& font, const std::string& chars, BitmapFont* out)
 {
     FreeTypeFace face;
@@ -134,7 +131,7 @@ bool RenderBitmapFont(const SampleFont& font, const std::string& chars, BitmapFo
     unsigned lineHeight = static_cast<unsigned>(std::max(1L, (metrics.ascender - metrics.descender) >> 6));
     if (font.letterHigh) {
         int bottom = 0;
-        if (!LetterRows(face.Face(), chars, &ascent, &bottom))
+        if (!LetterRows(face.Face(), &ascent, &bottom))
             return false;
         lineHeight = static_cast<unsigned>(ascent - bottom);
     }

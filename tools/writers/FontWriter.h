@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct FT_FaceRec_;
+
 namespace tools {
 
 struct BitmapFont {
@@ -34,6 +36,11 @@ struct SampleFont {
 // cannot be read or the glyphs do not fit a 2048 x 2048 atlas.
 bool RenderBitmapFont(const SampleFont& font, const std::string& chars, BitmapFont* out);
 bool WriteBitmapFont(const std::string& folder, const BitmapFont& font);
+
+// The highest pixel row above the baseline and the lowest below it that the
+// face's letters and digits ink at its set size; false when one of them
+// cannot be rendered.
+bool LetterRows(FT_FaceRec_* face, int* top, int* bottom);
 
 // The printable ASCII characters, blank first.
 std::string SampleFontCharacters();
