@@ -1,12 +1,14 @@
 // No line of text on a screen is drawn over another: the text rectangles the
 // sample interface and menu fonts give on the screens whose rows stand
 // closest, read back from the recording device.
+#include "game/MessageIds.h"
 #include "menu_fixture.h"
 #include "shop_fixture.h"
 #include "text_boxes.h"
 #include "world/Prop.h"
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -72,6 +74,61 @@ TEST_F(ShopLayoutTest, CarShopBrowseWithShortMoneyKeepsItsLinesApart)
     shop.m_nCars = 0;
     shop.m_pCars[0] = nullptr;
     m_ui->SetCarShop(nullptr);
+}
+
+// The other screens of the interface font whose rows stand close: the help
+// box's twelve rows, the map legend, the rating list's thirty racers, the
+// driver information and every workshop page.
+TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
+{
+    struct Screen {
+        const char* name;
+        void (*open)(CGameInterface& ui);
+        void (CGameInterface::*draw)();
+    };
+    static const Screen kScreens[] = {
+        {"help box",
+         [](CGameInterface& ui) {
+             ui.ShowMessage(MSG_CONTROLS, 10.0f, nullptr, 0.35f);
+             ui.m_fMessageFade = 1.0f;
+         },
+         &CGameInterface::DrawMessageBox},
+        {"map legend",
+         [](CGameInterface& ui) {
+             ui.ShowMessage(-1, 0.0f, nullptr, 0.0f);
+             ui.ShowMessage(MSG_MAP_LEGEND, 10.0f, nullptr, 0.35f);
+             ui.m_fMessageFade = 1.0f;
+         },
+         &CGameInterface::DrawMessageBox},
+        {"rating list",
+         [](CGameInterface& ui) {
+             ui.ShowRatingList(1);
+             ui.m_RatingListPanel.m_fRatingFade = 1.0f;
+         },
+         &CGameInterface::DrawRatingList},
+        {"driver information",
+         [](CGameInterface& ui) {
+             ui.SetDriverInfo(1);
+             ui.m_DriverInfoPanel.m_fDriverInfoFade = 1.0f;
+         },
+         &CGameInterface::DrawDriverInfo},
+    };
+    g_GameTimer.m_fRealDelta = 0.0f;
+    for (const Screen& screen : kScreens) {
+        screen.open(*m_ui);
+        const std::vector<test::TextBox> boxes = Drawn(screen.draw);
+        EXPECT_GE(boxes.size(), 4u) << screen.name;
+        ExpectNoOverprint(boxes, screen.name);
+    }
+
+    m_ui->SetWorkshop(1);
+    m_ui->m_WorkshopPanel.m_fWorkshopFade = 1.0f;
+    for (int page = 0; page < WORKSHOP_PAGES; ++page) {
+        m_ui->m_WorkshopPanel.m_nWorkshopPage = page;
+        m_ui->m_WorkshopPanel.m_nShopItem = g_WorkshopPages[page].last;
+        const std::string name = "workshop page " + std::to_string(page);
+        ExpectNoOverprint(Drawn(&CGameInterface::DrawWorkshop), name.c_str());
+    }
 }
 
 class MenuLayoutTest : public test::MenuTest {};

@@ -114,7 +114,7 @@ bool LetterRows(FT_FaceRec_* face, int* top, int* bottom)
             continue;
         if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0)
             return false;
-        const FT_GlyphSlot slot = face->glyph;
+        const FT_GlyphSlotRec* slot = face->glyph;
         *top = std::max(*top, slot->bitmap_top);
         *bottom = std::min(*bottom, slot->bitmap_top - static_cast<int>(slot->bitmap.rows));
     }
