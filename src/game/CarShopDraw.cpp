@@ -9,6 +9,7 @@
 #include "world/Prop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -54,7 +55,9 @@ void CGameInterface::DrawCarFigures(float left, float right, float top, CVehicle
     const char* labels[3] = {"SPEED:", "POWER:", "CONTROL:"};
     const float a[3] = {first.speed, first.power, first.control};
     const float b[3] = {second.speed, second.power, second.control};
-    const float frameLeft = left + 55.0f, width = right - frameLeft;
+    // The bars' frames start clear of the longest label.
+    const float frameLeft = left + std::ceil(m_Font.GetTextWidth(labels[2], 0.3f * m_Font.m_fScale, 0)) + 4.0f;
+    const float width = right - frameLeft;
     for (int i = 0; i < 3; ++i) {
         const float y = top + 32.0f + 18.0f * static_cast<float>(i);
         m_Font.DrawText(static_cast<int>(left), static_cast<int>(y), labels[i], Argb(255, 153, 51, alpha), 0.3f, 0);
@@ -66,7 +69,12 @@ void CGameInterface::DrawCarFigures(float left, float right, float top, CVehicle
     }
     char value[32];
     std::snprintf(value, sizeof(value), " %d$", own ? shop.m_nCarBudget : shop.m_nCarPrice);
-    const float y = top + 90.0f;
+    // The money stands below the rows rather than right under the bars: the
+    // choice row (CHANGE, or the long COMES SHORT MONEY!) and BACK are
+    // centred across both panels just under the last bar, so a line there
+    // runs into them at any font, and above it there is no room left by the
+    // bars. Below BACK it is clear.
+    const float y = top + 122.0f;
     const float pen = m_Font.DrawText(static_cast<int>(left), static_cast<int>(y), own ? "ACCOUNT:" : "COST:",
                                       Argb(255, 153, 51, alpha), 0.3f, 0);
     m_Font.DrawText(static_cast<int>(pen), static_cast<int>(y), value, Argb(255, 255, 0, alpha), 0.3f, 0);

@@ -160,8 +160,11 @@ void CGameMenu::RenderNameEntry()
 void CGameMenu::RenderGraphics()
 {
     if (m_Video[VIDEO_MODE] != g_nVideoMode || m_Video[VIDEO_GLOW] != g_bGlow || m_Video[VIDEO_BLUR] != g_bBlur) {
-        DrawCaption("CHANGES WILL TAKES EFFECT", 230.0f, 0.5f);
-        DrawCaption("AFTER RESTART GAME!", 250.0f, 0.5f);
+        // The notice stands one of its lines higher than 230 and 250: the
+        // first setting (Resolution) is centred at 250, so the notice's
+        // second line would be drawn over it there at any font.
+        DrawCaption("CHANGES WILL TAKES EFFECT", 210.0f, 0.5f);
+        DrawCaption("AFTER RESTART GAME!", 230.0f, 0.5f);
     }
     for (CMenuValueButton& b : m_VideoButtons)
         b.Draw();

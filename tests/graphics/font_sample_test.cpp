@@ -2,6 +2,7 @@
 // archives with a glyph for every character they list.
 #include "font_fixture.h"
 
+#include "writers/CaptionPrinter.h"
 #include "writers/FontWriter.h"
 
 #include <algorithm>
@@ -118,9 +119,59 @@ protected:
         return true;
     }
 
+    // First and last inked row of a glyph, counted from its cell's top.
+    void InkRows(const FontGlyph& g, int* first, int* last) const
+    {
+        const std::uint32_t x0 = static_cast<std::uint32_t>(g.fLeft * m_n + 0.5f);
+        const std::uint32_t x1 = static_cast<std::uint32_t>(g.fRight * m_n + 0.5f);
+        const std::uint32_t y0 = static_cast<std::uint32_t>(g.fTop * m_n + 0.5f);
+        const std::uint32_t y1 = static_cast<std::uint32_t>(g.fBottom * m_n + 0.5f);
+        *first = -1;
+        *last = -1;
+        for (std::uint32_t y = y0; y < y1; ++y)
+            for (std::uint32_t x = x0; x < x1; ++x)
+                if (m_mask[static_cast<std::size_t>(y) * m_n + x] != 0) {
+                    if (*first < 0)
+                        *first = static_cast<int>(y - y0);
+                    *last = static_cast<int>(y - y0);
+                }
+    }
+
     std::vector<unsigned char> m_mask;
     std::uint32_t m_n = 0;
 };
+
+// The interface font's lines are as high as its letters: the tallest letter
+// inks its cell's top row and a descender its bottom row, so rows stacked at
+// the layouts' spacing do not overlap. A caption printed into a panel picture
+// at a line's top starts its tallest letter there too, on the baseline of
+// the figure the game draws beside it at the same y.
+TEST_F(InterfaceFontTest, LettersFillTheLineAndPrintedCaptionsShareIt)
+{
+    int first = 0, last = 0;
+    InkRows(m_font->m_Glyphs[m_font->GlyphOf('b')], &first, &last);
+    EXPECT_EQ(first, 0) << "top of 'b'";
+    InkRows(m_font->m_Glyphs[m_font->GlyphOf('g')], &first, &last);
+    EXPECT_EQ(last, static_cast<int>(m_font->m_fGlyphHeight) - 1) << "foot of 'g'";
+
+    unsigned pixels = 0;
+    for (const tools::SampleFont& f : tools::SampleFonts())
+        if (std::strcmp(f.folder, "Data/Interface/Fonts/Game 01") == 0)
+            pixels = f.pixelSize;
+    ASSERT_GT(pixels, 0u);
+    tools::ArgbImage picture = tools::SolidImage(200, 100, 0);
+    const tools::CaptionPanel panel{&picture, 0.0f, 0.0f, 200.0f, 100.0f};
+    ASSERT_TRUE(tools::PrintCaption(panel, "bdl", 10.0f, 30.0f, static_cast<float>(pixels), tools::CaptionAlign::Left,
+                                    0xFFFFFFFFu));
+    int top = -1;
+    for (unsigned y = 0; y < picture.height && top < 0; ++y)
+        for (unsigned x = 0; x < picture.width; ++x)
+            if ((picture.pixels[y * picture.width + x] >> 24) != 0) {
+                top = static_cast<int>(y);
+                break;
+            }
+    EXPECT_EQ(top, 30) << "the caption's tallest letter at the line's top";
+}
 
 TEST_F(InterfaceFontTest, DialogueLettersStayApartAndBlanksSeparateWords)
 {

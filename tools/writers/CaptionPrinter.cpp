@@ -1,5 +1,7 @@
 #include "writers/CaptionPrinter.h"
 
+#include "writers/FontWriter.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -87,7 +89,13 @@ bool PrintCaption(const CaptionPanel& panel, const std::string& text, float x, f
         pen -= width;
     else if (align == CaptionAlign::Centre)
         pen -= width / 2.0f;
-    const float baseline = (y - panel.top) * sy + static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    // The line's top is the top of its tallest letters, as the interface
+    // font's lines are, so a caption and the figure the game draws at the
+    // same y stand on one baseline.
+    int top = 0, bottom = 0;
+    if (!LetterRows(face, &top, &bottom))
+        return false;
+    const float baseline = (y - panel.top) * sy + static_cast<float>(top);
     for (unsigned char c : text) {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
             continue;

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace tools {
@@ -104,14 +105,36 @@ void Paint(const RenderedGlyph& g, unsigned x0, unsigned y0, unsigned lineHeight
 
 } // namespace
 
+bool LetterRows(FT_FaceRec_* face, int* top, int* bottom)
+{
+    *top = 1;
+    *bottom = 0;
+    for (int c = 0; c < 128; ++c) {
+        if (!std::isalnum(c))
+            continue;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0)
+            return false;
+        const FT_GlyphSlotRec* slot = face->glyph;
+        *top = std::max(*top, slot->bitmap_top);
+        *bottom = std::min(*bottom, slot->bitmap_top - static_cast<int>(slot->bitmap.rows));
+    }
+    return true;
+}
+
 bool RenderBitmapFont(const SampleFont& font, const std::string& chars, BitmapFont* out)
 {
     FreeTypeFace face;
     if (!face.Open(font.ttfPath, font.pixelSize))
         return false;
     const FT_Size_Metrics& metrics = face.Face()->size->metrics;
-    const int ascent = static_cast<int>(metrics.ascender >> 6);
-    const unsigned lineHeight = static_cast<unsigned>(std::max(1L, (metrics.ascender - metrics.descender) >> 6));
+    int ascent = static_cast<int>(metrics.ascender >> 6);
+    unsigned lineHeight = static_cast<unsigned>(std::max(1L, (metrics.ascender - metrics.descender) >> 6));
+    if (font.letterHigh) {
+        int bottom = 0;
+        if (!LetterRows(face.Face(), &ascent, &bottom))
+            return false;
+        lineHeight = static_cast<unsigned>(ascent - bottom);
+    }
     std::vector<RenderedGlyph> glyphs(chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (!RenderGlyph(face.Face(), static_cast<unsigned char>(chars[i]), ascent, lineHeight, font.margin,
@@ -157,15 +180,21 @@ std::vector<SampleFont> SampleFonts()
     static const std::string condensed = std::string(dir) + "DejaVuSansCondensed-Bold.ttf";
     // The interface draws its font with the letter spacing set to -1.25
     // times the font's own (a tenth of the widest glyph), which pulls every
-    // letter about 4.6 px into its neighbour: it expects glyph cells with
+    // letter about 5.3 px into its neighbour: it expects glyph cells with
     // room around the letters. Four clear pixels on each side widen the
-    // widest cell to 45 px, and the tightened pen then lands each letter
-    // about 1.4 px past its own advance, about what the pen's cut to whole
+    // widest cell to 43 px, and the tightened pen then lands each letter
+    // about 1.7 px past its own advance, about what the pen's cut to whole
     // units takes back at the interface's text scales.
+    // Its screens stack rows closely: the car shop's eight rows share 128
+    // units at text scale 0.4 and the help box's twelve 180 units at 0.35,
+    // so a line may be at most 36 px high. At 35 px the letters and digits
+    // span 35 rows from the top of 'b' to the foot of 'g'; the face's own
+    // line spacing adds seven empty rows, and only the marks ` | and _
+    // reach a row further, which their cells cut off.
     return {
-        {"Data/Interface/Fonts/Arial.18", sans.c_str(), 18, 0},
-        {"Data/Interface/Fonts/Menu 01", bold.c_str(), 30, 0},
-        {"Data/Interface/Fonts/Game 01", condensed.c_str(), 38, 4},
+        {"Data/Interface/Fonts/Arial.18", sans.c_str(), 18, 0, false},
+        {"Data/Interface/Fonts/Menu 01", bold.c_str(), 30, 0, false},
+        {"Data/Interface/Fonts/Game 01", condensed.c_str(), 35, 4, true},
     };
 }
 

@@ -110,7 +110,7 @@ ArgbImage Panel(unsigned w, unsigned h, std::uint32_t accent, bool titleBar = tr
 
 // The words of the panels whose figures the game draws, beside where it
 // draws them (screen units; the figures are drawn at scale 0.35 to 0.4 of
-// the 38-pixel interface font).
+// the 35-pixel interface font).
 constexpr std::uint32_t kCaptionColour = 0xFFE8D0A0u, kTitleColour = 0xFFFFFFFFu;
 
 struct Caption {

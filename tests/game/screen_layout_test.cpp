@@ -1,0 +1,154 @@
+// No line of text on a screen is drawn over another: the text rectangles the
+// sample interface and menu fonts give on the screens whose rows stand
+// closest, read back from the recording device.
+#include "game/MessageIds.h"
+#include "menu_fixture.h"
+#include "shop_fixture.h"
+#include "text_boxes.h"
+#include "world/Prop.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Every pair of drawn lines apart; the failure names both rectangles.
+void ExpectNoOverprint(const std::vector<test::TextBox>& boxes, const char* screen)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(test::Overlap(boxes[i], boxes[j]))
+                << screen << ": line " << i << " " << boxes[i] << " over line " << j << " " << boxes[j];
+}
+
+class ShopLayoutTest : public test::ShopTest {
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        m_scale[0] = g_D3DRender.m_fScaleX;
+        m_scale[1] = g_D3DRender.m_fScaleY;
+        g_D3DRender.m_fScaleX = g_D3DRender.m_fScaleY = 1.0f;
+        const std::filesystem::path fonts = std::filesystem::path(MORVAINE_BUILD_DIR) / "run/Data/Interface/Fonts";
+        std::filesystem::create_directories("Data/Interface/Fonts");
+        std::filesystem::copy(fonts / "Game 01", "Data/Interface/Fonts/Game 01");
+        ASSERT_EQ(m_ui->Init(), 1);
+        ASSERT_GT(m_ui->m_Font.m_fGlyphHeight, 0.0f);
+    }
+    void TearDown() override
+    {
+        m_ui->Release();
+        g_D3DRender.m_fScaleX = m_scale[0];
+        g_D3DRender.m_fScaleY = m_scale[1];
+        ShopTest::TearDown();
+    }
+    std::vector<test::TextBox> Drawn(void (CGameInterface::*draw)())
+    {
+        plat::RecordedCalls(m_device).Clear();
+        (m_ui.get()->*draw)();
+        return test::DrawnTextBoxes(plat::RecordedCalls(m_device));
+    }
+    float m_scale[2] = {};
+};
+
+// Browsing a showroom car the money does not reach: the refusal in the
+// choice row, BACK, and both panels' figures under the cars.
+TEST_F(ShopLayoutTest, CarShopBrowseWithShortMoneyKeepsItsLinesApart)
+{
+    CProp shop;
+    shop.m_nCars = 1;
+    shop.m_pCars[0] = Spawned(VEHICLE_TRAFFIC, "Data/Vehicles/05/Main.obj", D3DXVECTOR3(10, 1, 0));
+    g_PlayerStats.m_nMoney = 0;
+    m_car->m_fBodyDamage = 1.0f;
+    m_ui->SetCarShop(&shop);
+    m_ui->m_CarShopPanel.m_fCarShopFade = 1.0f;
+    CarShop(&ScreenKeys::enter);
+    ASSERT_EQ(m_ui->m_CarShopPanel.m_nCarShopPage, 1);
+    ASSERT_LT(m_ui->m_CarShopPanel.m_nCarBudget, m_ui->m_CarShopPanel.m_nCarPrice);
+    ASSERT_STREQ(m_ui->m_CarShopPanel.m_szCarShopRows[1][CARSHOP_CHANGE_ROW], "COMES SHORT MONEY!");
+
+    const std::vector<test::TextBox> boxes = Drawn(&CGameInterface::DrawCarShop);
+    // Two rows, and per panel a title, a name, three labels and the money.
+    EXPECT_EQ(boxes.size(), 2u + 2u * 6u);
+    ExpectNoOverprint(boxes, "car shop browse page");
+    shop.m_nCars = 0;
+    shop.m_pCars[0] = nullptr;
+    m_ui->SetCarShop(nullptr);
+}
+
+// The other screens of the interface font whose rows stand close: the help
+// box's twelve rows, the map legend, the rating list's thirty racers, the
+// driver information and every workshop page.
+TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
+{
+    struct Screen {
+        const char* name;
+        void (*open)(CGameInterface& ui);
+        void (CGameInterface::*draw)();
+    };
+    static const Screen kScreens[] = {
+        {"help box",
+         [](CGameInterface& ui) {
+             ui.ShowMessage(MSG_CONTROLS, 10.0f, nullptr, 0.35f);
+             ui.m_fMessageFade = 1.0f;
+         },
+         &CGameInterface::DrawMessageBox},
+        {"map legend",
+         [](CGameInterface& ui) {
+             ui.ShowMessage(-1, 0.0f, nullptr, 0.0f);
+             ui.ShowMessage(MSG_MAP_LEGEND, 10.0f, nullptr, 0.35f);
+             ui.m_fMessageFade = 1.0f;
+         },
+         &CGameInterface::DrawMessageBox},
+        {"rating list",
+         [](CGameInterface& ui) {
+             ui.ShowRatingList(1);
+             ui.m_RatingListPanel.m_fRatingFade = 1.0f;
+         },
+         &CGameInterface::DrawRatingList},
+        {"driver information",
+         [](CGameInterface& ui) {
+             ui.SetDriverInfo(1);
+             ui.m_DriverInfoPanel.m_fDriverInfoFade = 1.0f;
+         },
+         &CGameInterface::DrawDriverInfo},
+    };
+    g_GameTimer.m_fRealDelta = 0.0f;
+    for (const Screen& screen : kScreens) {
+        screen.open(*m_ui);
+        const std::vector<test::TextBox> boxes = Drawn(screen.draw);
+        EXPECT_GE(boxes.size(), 4u) << screen.name;
+        ExpectNoOverprint(boxes, screen.name);
+    }
+
+    m_ui->SetWorkshop(1);
+    m_ui->m_WorkshopPanel.m_fWorkshopFade = 1.0f;
+    for (int page = 0; page < WORKSHOP_PAGES; ++page) {
+        m_ui->m_WorkshopPanel.m_nWorkshopPage = page;
+        m_ui->m_WorkshopPanel.m_nShopItem = g_WorkshopPages[page].last;
+        const std::string name = "workshop page " + std::to_string(page);
+        ExpectNoOverprint(Drawn(&CGameInterface::DrawWorkshop), name.c_str());
+    }
+}
+
+class MenuLayoutTest : public test::MenuTest {};
+
+// A changed resolution brings up the restart notice above the settings.
+TEST_F(MenuLayoutTest, GraphicsRestartNoticeStandsClearOfTheSettings)
+{
+    g_GameMenu.Show(MENU_OPTIONS);
+    Choose(g_GameMenu.m_Graphics);
+    ASSERT_EQ(g_GameMenu.m_nState, MENU_GRAPHICS);
+    Choose(g_GameMenu.m_VideoButtons[VIDEO_MODE]);
+    ASSERT_NE(g_GameMenu.m_Video[VIDEO_MODE], g_nVideoMode);
+
+    plat::RecordedCalls(m_device->Get()).Clear();
+    g_GameMenu.Render();
+    const std::vector<test::TextBox> boxes = test::DrawnTextBoxes(plat::RecordedCalls(m_device->Get()));
+    // At least the notice's two lines, the nine settings (a value drawn on
+    // where its caption ends counts with it), ACCEPT and CANCEL.
+    EXPECT_GE(boxes.size(), 2u + 9u + 2u);
+    ExpectNoOverprint(boxes, "options, graphics");
+}
+
+} // namespace
