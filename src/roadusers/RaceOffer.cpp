@@ -1,5 +1,6 @@
 // The race on offer: the check that makes or withdraws it near the camera,
-// the start trigger at its board, and the withdrawal of everything.
+// the start trigger at its board and at its flag on the map, and the
+// withdrawal of everything.
 #include "game/CityLogic.h"
 #include "game/PlayerStats.h"
 #include "game/TaxiJob.h"
@@ -125,7 +126,13 @@ void CVehicleManager::UpdateRace()
         ResetRace();
         return;
     }
-    if (Vec3Distance(&player->m_vPosition, &start) < kStartReach && player->m_fSpeed <= kStartSpeed) {
+    // The map marks the race with a flag at the route's first point; the
+    // board's start spot lies some way further on, beside the board, where
+    // it stays on the road however the route bends at its start. A car
+    // stopping at either starts the race.
+    const bool atBoard = Vec3Distance(&player->m_vPosition, &start) < kStartReach;
+    const bool atFlag = Vec3Distance(&player->m_vPosition, &m_RaceRoute[0]) < kStartReach;
+    if ((atBoard || atFlag) && player->m_fSpeed <= kStartSpeed) {
         player->StopImmediately();
         g_CityLogic.SetScene(SCENE_RACE_START, player, nullptr);
     }

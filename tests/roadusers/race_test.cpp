@@ -375,6 +375,7 @@ TEST_F(RaceTest, AbandonedRaceCountsNoPlace)
 #include "graphics/MeshContainer.h"
 #include "graphics/MeshRecord.h"
 #include "objects/MaterialEffects.h"
+#include "shell/VectorHelpers.h"
 
 namespace test {
 
@@ -412,10 +413,11 @@ protected:
         g_PropManager.Clear();
         RaceTest::TearDown();
     }
-    // One offer check with the player at distance from the start point.
-    void Check(float distance, float speed)
+    // One offer check with the player at distance from the start point (or
+    // from another point).
+    void Check(float distance, float speed, const D3DXVECTOR3* from = nullptr)
     {
-        m_player->m_vPosition = m_start + D3DXVECTOR3(distance, 0.0f, 0.0f);
+        m_player->m_vPosition = (from ? *from : m_start) + D3DXVECTOR3(distance, 0.0f, 0.0f);
         m_player->m_fSpeed = speed;
         m_player->m_nControlMode = 2;
         g_VehicleManager.m_fRaceCheckTimer = 0.25f;
@@ -427,27 +429,34 @@ protected:
     CWorldCamera* m_savedCamera = nullptr;
 };
 
-TEST_F(RaceStartTest, StartsOnlySlowAtTheBoardInADrivingViewWithNoScene)
+// The board's start spot and the race's flag on the map (the route's first
+// point, 18 before the spot here) both start the race.
+TEST_F(RaceStartTest, StartsOnlySlowAtTheBoardOrTheFlagInADrivingViewWithNoScene)
 {
+    ASSERT_GT(Vec3Distance(&m_start, &g_VehicleManager.m_RaceRoute[0]), 8.0f);
     const struct {
         const char* name;
+        bool atFlag;
         float distance, speed;
         int scene, cameraMode;
         bool starts;
     } cases[] = {
-        {"slow at the start", 3.9f, 7.5f, SCENE_IDLE, 1, true},
-        {"in the third driving view", 0.0f, 0.0f, SCENE_IDLE, 3, true},
-        {"too far", 4.1f, 0.0f, SCENE_IDLE, 1, false},
-        {"too fast", 0.0f, 7.6f, SCENE_IDLE, 1, false},
-        {"a scene runs", 0.0f, 0.0f, SCENE_TRICK_BONUS, 1, false},
-        {"free camera", 0.0f, 0.0f, SCENE_IDLE, 4, false},
+        {"slow at the start", false, 3.9f, 7.5f, SCENE_IDLE, 1, true},
+        {"in the third driving view", false, 0.0f, 0.0f, SCENE_IDLE, 3, true},
+        {"too far", false, 4.1f, 0.0f, SCENE_IDLE, 1, false},
+        {"too fast", false, 0.0f, 7.6f, SCENE_IDLE, 1, false},
+        {"a scene runs", false, 0.0f, 0.0f, SCENE_TRICK_BONUS, 1, false},
+        {"free camera", false, 0.0f, 0.0f, SCENE_IDLE, 4, false},
+        {"slow on the flag", true, 3.9f, 7.5f, SCENE_IDLE, 2, true},
+        {"too far from the flag", true, 4.1f, 0.0f, SCENE_IDLE, 1, false},
+        {"too fast over the flag", true, 0.0f, 7.6f, SCENE_IDLE, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_CityLogic.SetScene(c.scene, nullptr, nullptr);
         g_Game.m_pCamera->m_nMode = c.cameraMode;
         g_VehicleManager.m_fRaceCountdown = 0.0f;
-        Check(c.distance, c.speed);
+        Check(c.distance, c.speed, c.atFlag ? &g_VehicleManager.m_RaceRoute[0] : nullptr);
         EXPECT_EQ(g_CityLogic.m_nScene == SCENE_RACE_START, c.starts);
         ASSERT_EQ(g_VehicleManager.m_nRaceRoutePoints, 120u) << "the offer stays";
     }

@@ -75,7 +75,7 @@ D3DXVECTOR3 EntranceNear(const D3DXVECTOR3* entrances, std::uint32_t count, cons
     return best;
 }
 
-const D3DXVECTOR3 kWorkshop(-68.0f, 16.0f, -336.0f), kCarShop(290.0f, 16.0f, -690.0f);
+const D3DXVECTOR3 kWorkshop(-68.0f, 16.0f, -336.0f), kCarShop(264.0f, 16.0f, -690.0f);
 constexpr float kApproach = 12.0f; // the tapes' key presses stop the car at the entrance from here
 
 void PlaceCarBeforeWorkshop()

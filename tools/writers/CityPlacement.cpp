@@ -106,10 +106,9 @@ std::vector<PlacedProp> SampleCityProps()
 {
     std::vector<PlacedProp> props;
     // The workshop north-west of the grid, facing south; its entrance point
-    // (local 0, 0.7, 14) lies 14 south of it.
+    // lies kShopEntranceAhead south of it.
     Add(props, kWorkshop, -68.0f, -336.0f, -68.0f, -386.0f);
-    // The car shop facing west towards the x = 226 street.
-    Add(props, kCarShop, 290.0f, -690.0f, 240.0f, -690.0f);
+    props.push_back(SampleCarShop());
     // The trick ramp in the park block, rising to the north.
     Add(props, kRamp, 406.0f, -922.0f, 406.0f, -872.0f);
     // Benches around the park.
@@ -123,6 +122,14 @@ std::vector<PlacedProp> SampleCityProps()
                 AddBlockBuildings(props, column, row);
     AddDowntownLamps(props);
     return props;
+}
+
+// The car shop faces west towards the x = 226 street, near enough to it
+// that its forecourt (entrance and showroom, 18 to 24 ahead) reaches the
+// walkway, and a short drive joins it to the carriageway.
+PlacedProp SampleCarShop()
+{
+    return {kCarShop, 264.0f, kGround, -690.0f, 214.0f, kGround, -690.0f};
 }
 
 } // namespace tools

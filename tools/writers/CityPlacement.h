@@ -17,4 +17,12 @@ struct PlacedProp {
 // Every prop of the sample city, in a fixed order.
 std::vector<PlacedProp> SampleCityProps();
 
+// A shop's entrance lies this far ahead of the building's middle, along the
+// way the building faces: clear of the shop front and its canopy by the
+// reach of the camera that circles the car parked there.
+constexpr float kShopEntranceAhead = 18.0f;
+
+// The car shop of the sample city (the one prop under "/AvtoShops/").
+PlacedProp SampleCarShop();
+
 } // namespace tools

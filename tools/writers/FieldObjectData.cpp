@@ -1,10 +1,12 @@
 #include "writers/FieldObjectData.h"
 
+#include "writers/CityPlacement.h"
 #include "writers/FileBytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace tools {
 namespace {
@@ -62,6 +64,40 @@ bool NearWorkshop(int column, int row)
     return column >= 268 && column <= 298 && row >= 368 && row <= 396;
 }
 
+// Grass grows taller than a car's bonnet, so the ground is kept mown two
+// cells either side of every road and drive, and around the shops with
+// their forecourts and showrooms.
+constexpr int kMownCells = 2;
+constexpr float kShopLawn = 34.0f;
+
+bool NearRoad(const LandscapeMaps& m, int column, int row)
+{
+    for (int r = std::max(row - kMownCells, 0); r <= std::min(row + kMownCells, kGridSide - 1); ++r)
+        for (int c = std::max(column - kMownCells, 0); c <= std::min(column + kMownCells, kGridSide - 1); ++c) {
+            const std::uint8_t type = m.route[static_cast<std::size_t>(r) * kGridSide + c].type;
+            if (type == 2 || type == 3)
+                return true;
+        }
+    return false;
+}
+
+std::vector<PlacedProp> Shops()
+{
+    std::vector<PlacedProp> shops;
+    for (const PlacedProp& p : SampleCityProps())
+        if (p.path.find("/WorkShops/") != std::string::npos || p.path.find("/AvtoShops/") != std::string::npos)
+            shops.push_back(p);
+    return shops;
+}
+
+bool NearShop(const LandscapeMaps& m, const std::vector<PlacedProp>& shops, int column, int row)
+{
+    for (const PlacedProp& p : shops)
+        if (std::hypot(m.CentreX(column) - p.x, m.CentreZ(row) - p.z) < kShopLawn)
+            return true;
+    return false;
+}
+
 struct SectorCounts {
     int trees = 0, stones = 0, grass = 0;
 };
@@ -74,6 +110,7 @@ void AddFieldObjectCells(LandscapeMaps& m)
     const int sectors = std::max(1, cells / std::max(perSector, 1));
     std::vector<SectorCounts> counts(static_cast<std::size_t>(sectors * sectors));
     const float lowest = m.frame.height * 0.08f - 2.0f;
+    const std::vector<PlacedProp> shops = Shops();
     for (int row = 0; row < cells; ++row)
         for (int column = 0; column < cells; ++column) {
             if (m.Cell(column, row).type != 0 || m.Altitude(column, row) < lowest)
@@ -110,6 +147,8 @@ void AddFieldObjectCells(LandscapeMaps& m)
             }
             if (value == kPlaceTree && normalY < 0.3f)
                 value = kPlaceGrass;
+            if (value != 0 && value <= 169 && (NearRoad(m, column, row) || NearShop(m, shops, column, row)))
+                value = 0;
             if (value == 0)
                 continue;
             SectorCounts& s = counts[static_cast<std::size_t>(std::min(row / perSector, sectors - 1) * sectors +

@@ -1,5 +1,6 @@
 #include "writers/SampleCity.h"
 
+#include "writers/CityPlacement.h"
 #include "writers/FieldObjectData.h"
 
 #include "writers/FileBytes.h"
@@ -161,6 +162,43 @@ void AddContinueLayBy(LandscapeMaps& m)
         m.SetRoute(line, row, 2, kRoadClass);
         m.SetRoute(line + 1, row, 3, kRoadClass);
         m.SetRoute(line + 2, row, 2, kRoadClass);
+    }
+}
+
+// Paves the empty cells of a row of three across the way a drive runs.
+void PaveAcross(LandscapeMaps& m, int column, int row, int acrossColumn, int acrossRow)
+{
+    for (int k = -1; k <= 1; ++k) {
+        const int c = column + k * acrossColumn, r = row + k * acrossRow;
+        if (c >= 0 && r >= 0 && c < kGridSide && r < kGridSide && m.Cell(c, r).type == 0)
+            m.SetRoute(c, r, 2, kRoadClass);
+    }
+}
+
+// The car shop's drive: three cells of carriageway wide, from a cell behind
+// the entrance (under the whole car parked there) straight out the way the
+// shop faces until it meets the street. The walkway it crosses stays a
+// walkway, so the pedestrians' ring is not cut.
+void AddCarShopDrive(LandscapeMaps& m)
+{
+    const PlacedProp shop = SampleCarShop();
+    const float dx = shop.targetX - shop.x, dz = shop.targetZ - shop.z, length = std::hypot(dx, dz);
+    if (length <= 0.0f)
+        return;
+    const float c = m.frame.cellSize, half = static_cast<float>(m.frame.cells) * c / 2;
+    const float back = (kShopEntranceAhead - c) / length;
+    int column = static_cast<int>((shop.x + dx * back + half) / c);
+    int row = static_cast<int>((half - (shop.z + dz * back)) / c);
+    // A step of one cell along the way out, and one across it.
+    const int stepColumn = static_cast<int>(std::lround(dx / length));
+    const int stepRow = -static_cast<int>(std::lround(dz / length));
+    for (int n = 0; n < 20 && column >= 0 && row >= 0 && column < kGridSide && row < kGridSide; ++n) {
+        const std::uint8_t type = m.Cell(column, row).type;
+        if (type == 2 || type == 3)
+            return;
+        PaveAcross(m, column, row, stepRow != 0 ? 1 : 0, stepColumn != 0 ? 1 : 0);
+        column += stepColumn;
+        row += stepRow;
     }
 }
 
@@ -384,6 +422,7 @@ LandscapeMaps SampleCityMaps()
     AddWalkways(m);
     AddIntroduction(m);
     AddContinueLayBy(m);
+    AddCarShopDrive(m);
     AddFieldObjectCells(m);
     return m;
 }
