@@ -64,17 +64,15 @@ bool NameBefore(const ArchiveEntry& a, const ArchiveEntry& b)
 // the index.
 void DropRepeatedNames(std::vector<ArchiveEntry>* kept, const char* indexName)
 {
-    std::vector<std::uint32_t> order(kept->size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const std::vector<ArchiveEntry>& table = *kept;
-    std::stable_sort(order.begin(), order.end(),
-                     [&table](std::uint32_t a, std::uint32_t b) { return NameBefore(table[a], table[b]); });
-    std::vector<bool> repeated(kept->size(), false);
+    ArchiveEntry* table = kept->data();
+    const auto count = static_cast<std::uint32_t>(kept->size());
+    SortArchiveNames(table, count);
+    std::vector<bool> repeated(count, false);
     std::uint32_t dropped = 0;
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        if (std::strcmp(table[order[k - 1]].name, table[order[k]].name) == 0) {
-            repeated[order[k]] = true;
+    // Equal names sit side by side in name order, the earliest entry first.
+    for (std::uint32_t k = 1; k < count; ++k) {
+        if (std::strcmp(table[table[k - 1].byName].name, table[table[k].byName].name) == 0) {
+            repeated[table[k].byName] = true;
             ++dropped;
         }
     }
@@ -196,8 +194,8 @@ void SortArchiveNames(ArchiveEntry* entries, std::uint32_t count)
     std::vector<std::uint32_t> order(count);
     for (std::uint32_t i = 0; i < count; ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [entries](std::uint32_t a, std::uint32_t b) { return NameBefore(entries[a], entries[b]); });
+    std::stable_sort(order.begin(), order.end(),
+                     [entries](std::uint32_t a, std::uint32_t b) { return NameBefore(entries[a], entries[b]); });
     for (std::uint32_t k = 0; k < count; ++k)
         entries[k].byName = order[k];
 }

@@ -31,7 +31,7 @@ ArchiveEntry* ParseArchiveIndex(const std::uint8_t* index, std::size_t size, std
                                 std::uint32_t maxEntries, const char* indexName, std::uint32_t* outCount);
 
 // Sets the table's name order (the byName of its records) over its count
-// entries.
+// entries; of equal names the earlier entry comes first.
 void SortArchiveNames(ArchiveEntry* entries, std::uint32_t count);
 
 // The place of the entry named exactly name (bytes compared, case and
