@@ -55,9 +55,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Each target runs on one core: as many run at once as there are cores
 # (FUZZ_JOBS), and their reports follow in the targets' order.
 JOBS="${FUZZ_JOBS:-$(nproc)}"
-# libFuzzer makes inputs no longer than its longest seed unless told: a
-# target whose reader takes a short file as readily as a whole one names a
-# size that keeps its inputs small.
+# Unless told, libFuzzer makes no input longer than its longest seed (or 4 kB):
+# a target names the input size it needs. The world maps' readers take a
+# short map as readily as a whole one, and a corpus left from whole-map seeds
+# would keep every input hundreds of kilobytes long.
 max_len() {
   case "$1" in
     fuzz_world_maps) echo 4096 ;;
