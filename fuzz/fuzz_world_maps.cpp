@@ -45,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          std::filesystem::remove("Data/Landscape/WayPointsMap.dat");
     static_cast<void>(landscapeWritten);
     fuzz::WriteLandscapeTextures();
-    g_D3DRender.m_pDevice = fuzz::HeadlessDevice();
     if (size == 0)
         return 0;
     const int pick = data[0] % 3;
+    // Only the landscape draws on the device. Without one the field objects
+    // make no index buffers and ask for no grass or branch textures at each
+    // input: that is their drawing, not the colour map's reader.
+    g_D3DRender.m_pDevice = pick == 1 ? fuzz::HeadlessDevice() : nullptr;
     static const char* const kPaths[] = {"Data/Landscape/TrafficDensityMap.dat",
                                          "Data/Landscape/StaticObjectsPlaceMap.dat", "Data/Landscape/PlaceColor.dat"};
     fuzz::SetFile(kPaths[pick], data + 1, size - 1);

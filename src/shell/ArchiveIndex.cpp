@@ -45,10 +45,48 @@ std::uint32_t UsableCount(std::uint32_t stored, std::size_t entryBytes, std::uin
         count = static_cast<std::uint32_t>(entryBytes / kMinEntryBytes);
     }
     if (count > maxEntries) {
-        LogArchiveProblem(indexName, "too many entries, the rest are ignored", count);
+        char text[120];
+        std::snprintf(text, sizeof(text), "more entries than an archive may hold (%u), only the first %u are read",
+                      count, maxEntries);
+        LogFileProblem(indexName, text);
         count = maxEntries;
     }
     return count;
+}
+
+bool NameBefore(const ArchiveEntry& a, const ArchiveEntry& b)
+{
+    return std::strcmp(a.name, b.name) < 0;
+}
+
+// Drops every entry whose name an earlier one already has: a look-up finds
+// the first of them, so the others could never be opened. One log line for
+// the index.
+void DropRepeatedNames(std::vector<ArchiveEntry>* kept, const char* indexName)
+{
+    ArchiveEntry* table = kept->data();
+    const auto count = static_cast<std::uint32_t>(kept->size());
+    SortArchiveNames(table, count);
+    std::vector<bool> repeated(count, false);
+    std::uint32_t dropped = 0;
+    // Equal names sit side by side in name order, the earliest entry first.
+    for (std::uint32_t k = 1; k < count; ++k) {
+        if (std::strcmp(table[table[k - 1].byName].name, table[table[k].byName].name) == 0) {
+            repeated[table[k].byName] = true;
+            ++dropped;
+        }
+    }
+    if (dropped == 0)
+        return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < kept->size(); ++i)
+        if (!repeated[i])
+            (*kept)[out++] = (*kept)[i];
+    kept->resize(out);
+    char text[120];
+    std::snprintf(text, sizeof(text), "%u entries repeat an earlier entry's name, only the first of each is read",
+                  dropped);
+    LogFileProblem(indexName, text);
 }
 
 enum class EntryRead { Kept, Skipped, Broken };
@@ -141,12 +179,41 @@ ArchiveEntry* ParseArchiveIndex(const std::uint8_t* index, std::size_t size, std
         if (r == EntryRead::Kept)
             kept.push_back(e);
     }
+    DropRepeatedNames(&kept, indexName);
     if (kept.empty())
         return nullptr;
     ArchiveEntry* entries = new ArchiveEntry[kept.size()];
     std::copy(kept.begin(), kept.end(), entries);
     *outCount = static_cast<std::uint32_t>(kept.size());
+    SortArchiveNames(entries, *outCount);
     return entries;
+}
+
+void SortArchiveNames(ArchiveEntry* entries, std::uint32_t count)
+{
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [entries](std::uint32_t a, std::uint32_t b) { return NameBefore(entries[a], entries[b]); });
+    for (std::uint32_t k = 0; k < count; ++k)
+        entries[k].byName = order[k];
+}
+
+std::uint32_t FindArchiveEntry(const ArchiveEntry* entries, std::uint32_t count, const char* name)
+{
+    std::uint32_t low = 0;
+    std::uint32_t high = count;
+    while (low < high) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        if (std::strcmp(entries[entries[mid].byName].name, name) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < count && std::strcmp(entries[entries[low].byName].name, name) == 0)
+        return entries[low].byName;
+    return count;
 }
 
 bool ArchiveBodiesFit(const ArchiveEntry* entries, std::uint32_t count, std::uint64_t maxBytes, const char* indexName)
@@ -171,6 +238,7 @@ void LoadArchiveBodies(ArchiveEntry* entries, std::uint32_t* count, std::FILE* b
             delete[] e.data;
             e.data = nullptr;
             *count = i;
+            SortArchiveNames(entries, *count);
             return;
         }
         for (std::uint32_t k = 0; k < e.size; ++k)

@@ -23,11 +23,21 @@ inline std::uint8_t Unscramble(std::uint8_t b)
 }
 
 // Parses a whole index: entries (scrambled name, 0, u32 size, u32 offset)
-// followed by the u32 entry count. Keeps at most maxEntries, and only
-// entries whose body lies within bodySize bytes. Returns a table of
-// *outCount records (allocated with new[]), or null with *outCount 0.
+// followed by the u32 entry count. Reads at most maxEntries, keeps only
+// entries whose body lies within bodySize bytes and, of entries with one
+// name, only the first. Returns a table of *outCount records (allocated with
+// new[]) with its name order set, or null with *outCount 0.
 ArchiveEntry* ParseArchiveIndex(const std::uint8_t* index, std::size_t size, std::uint64_t bodySize,
                                 std::uint32_t maxEntries, const char* indexName, std::uint32_t* outCount);
+
+// Sets the table's name order (the byName of its records) over its count
+// entries; of equal names the earlier entry comes first.
+void SortArchiveNames(ArchiveEntry* entries, std::uint32_t count);
+
+// The place of the entry named exactly name (bytes compared, case and
+// separators included), or count when there is none. Searches the name
+// order.
+std::uint32_t FindArchiveEntry(const ArchiveEntry* entries, std::uint32_t count, const char* name);
 
 // Whether the bodies of count entries add up to at most maxBytes (entries
 // may overlap in a damaged index, so the sum can be far above the body
@@ -35,7 +45,8 @@ ArchiveEntry* ParseArchiveIndex(const std::uint8_t* index, std::size_t size, std
 bool ArchiveBodiesFit(const ArchiveEntry* entries, std::uint32_t count, std::uint64_t maxBytes, const char* indexName);
 
 // Reads and unscrambles every entry's body from the body file into memory.
-// A body that cannot be read ends the table there (*count shrinks).
+// A body that cannot be read ends the table there (*count shrinks, and the
+// name order is set again).
 void LoadArchiveBodies(ArchiveEntry* entries, std::uint32_t* count, std::FILE* body, const char* bodyName);
 
 // Size of an open file in bytes (rewinds it); -1 when it cannot be told.

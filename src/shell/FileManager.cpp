@@ -3,7 +3,6 @@
 #include "platform/Win32.h"
 #include "shell/ArchiveIndex.h"
 #include "shell/FileFailures.h"
-#include "shell/Keywords.h"
 #include "shell/Log.h"
 #include "shell/Settings.h"
 
@@ -131,7 +130,7 @@ ArchiveEntry* CFileManager::LoadIndex(std::uint32_t archiveId, std::uint32_t* ou
     if (index && (body || !loadBodies) && ReadIndexFile(index, &bytes, indexPath)) {
         const long long bodySize = body ? FileLength(body) : -1;
         const std::uint64_t limit = bodySize < 0 ? UINT64_MAX : static_cast<std::uint64_t>(bodySize);
-        const std::uint32_t maxEntries = archiveId == ARCHIVE_OBJECTS ? std::uint32_t{MAX_OBJECTS_ENTRIES} : UINT32_MAX;
+        const std::uint32_t maxEntries = archiveId == ARCHIVE_OBJECTS ? MAX_OBJECTS_ENTRIES : MAX_ARCHIVE_ENTRIES;
         entries = ParseArchiveIndex(bytes.data(), bytes.size(), limit, maxEntries, indexPath, outCount);
         if (entries && loadBodies && !ArchiveBodiesFit(entries, *outCount, kMaxObjectsBytes, indexPath)) {
             delete[] entries;
@@ -171,13 +170,11 @@ FileHandle CFileManager::OpenLoose(const char* path, const char* mode, std::uint
 
 const ArchiveEntry* CFileManager::FindEntry(int archive, const char* path, std::uint32_t* index) const
 {
-    for (std::uint32_t i = 0; i < m_EntryCount[archive]; ++i) {
-        if (StringsEqual(m_pEntries[archive][i].name, path)) {
-            *index = i;
-            return &m_pEntries[archive][i];
-        }
-    }
-    return nullptr;
+    const std::uint32_t i = FindArchiveEntry(m_pEntries[archive], m_EntryCount[archive], path);
+    if (i >= m_EntryCount[archive])
+        return nullptr;
+    *index = i;
+    return &m_pEntries[archive][i];
 }
 
 FileHandle CFileManager::OpenPacked(const char* path, std::uint32_t mode, std::uint32_t* outSize)

@@ -29,6 +29,10 @@ enum {
     FILE_SLOT_COUNT = 128,
     ARCHIVE_NAME_SIZE = 256,
     MAX_OBJECTS_ENTRIES = 3000, // 1000 + i stays below 4000
+    // The World, Textures and SD archives of a whole city hold a few thousand
+    // entries each (the sample city's largest, World, 1,320); an index that
+    // lists more is damaged or hostile, and every entry costs a record.
+    MAX_ARCHIVE_ENTRIES = 30000,
 };
 
 // One index entry in memory.
@@ -38,6 +42,9 @@ struct ArchiveEntry {
     std::uint32_t offset;         // body offset in the ".pak"
     std::uint8_t* data;           // unscrambled body (Objects only)
     std::uint32_t readPos;        // next byte for ReadLine (Objects only)
+    // The table in name order, for look-ups: record k of a table holds the
+    // place of the entry whose name comes k-th in byte order.
+    std::uint32_t byName;
 };
 
 class CFileManager {

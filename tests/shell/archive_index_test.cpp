@@ -170,6 +170,71 @@ TEST_F(CorruptIndex, ObjectsKeepsAtMostThreeThousandEntries)
     EXPECT_NE(test::ReadWholeFile("debug.txt").find("Data/Objects.hdr"), std::string::npos);
 }
 
+// An index of many tiny entries cost a record of about 280 bytes each, all
+// of them kept: sixteen megabytes of one-letter names took close to a
+// gigabyte and half a minute at start-up.
+TEST_F(CorruptIndex, EveryArchiveReadsAtMostItsCapOfEntries)
+{
+    struct Case {
+        const char* base;
+        int slot;
+        std::uint32_t mode;
+    };
+    const Case cases[] = {{"World", 1, ARCHIVE_WORLD}, {"Textures", 2, ARCHIVE_TEXTURES}, {"SD", 3, ARCHIVE_SD}};
+    std::vector<IndexRecord> records;
+    for (std::uint32_t i = 0; i <= MAX_ARCHIVE_ENTRIES; ++i)
+        records.push_back({"Data/" + std::to_string(i) + ".dat", 1, 0});
+    const std::string index = tools::EncodeIndex(records);
+    const std::string last = "Data/" + std::to_string(MAX_ARCHIVE_ENTRIES - 1) + ".dat";
+    const std::string beyond = "Data/" + std::to_string(MAX_ARCHIVE_ENTRIES) + ".dat";
+    for (const Case& c : cases) {
+        const std::string hdr = std::string("Data/") + c.base + ".hdr";
+        test::WriteWholeFile(hdr, index);
+        test::WriteWholeFile(std::string("Data/") + c.base + ".pak", "b");
+        std::remove("debug.txt");
+        g_bFileManager = 1;
+        g_FileManager.Init();
+        EXPECT_EQ(g_FileManager.m_EntryCount[c.slot], std::uint32_t{MAX_ARCHIVE_ENTRIES}) << c.base;
+        const FileHandle h = g_FileManager.Open(last.c_str(), c.mode);
+        EXPECT_NE(h, INVALID_FILE_HANDLE) << c.base;
+        g_FileManager.Close(h);
+        EXPECT_EQ(g_FileManager.Open(beyond.c_str(), c.mode), INVALID_FILE_HANDLE) << c.base;
+        EXPECT_NE(test::ReadWholeFile("debug.txt").find(hdr + ": more entries than"), std::string::npos) << c.base;
+        std::remove(hdr.c_str());
+    }
+}
+
+// A name listed twice is read once, as its first entry (the one a look-up
+// always found); the look-up finds every name exactly as spelled, whatever
+// the order of the index.
+TEST_F(CorruptIndex, ANameListedAgainIsReadOnceAndLookUpsMatchExactly)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t size; // 0: not found
+    };
+    const Case cases[] = {
+        {"Data/b.dat", 20}, {"Data/a.dat", 10},  {"Data/a", 1},     {"Data/ab", 2},     {"Data/A.dat", 3},
+        {"Data\\a.dat", 4}, {"Data/\xC3.dat", 5}, {"Data/~.dat", 6},  {"Data/a.da", 0},   {"data/a.dat", 0},
+        {"Data/a.dat ", 0}, {"Data/", 0},        {"", 0},           {"Data/\xC3", 0},    {"Data/c.dat", 0},
+    };
+    std::vector<IndexRecord> records;
+    for (const Case& c : cases)
+        if (c.size)
+            records.push_back({c.name, c.size, 0});
+    records.push_back({"Data/a.dat", 30, 0});
+    records.push_back({"Data/b.dat", 40, 0});
+    EXPECT_EQ(LoadWorld(tools::EncodeIndex(records)), records.size() - 2);
+    EXPECT_TRUE(Logged());
+    for (const Case& c : cases) {
+        std::uint32_t size = 0;
+        const FileHandle h = g_FileManager.Open(c.name, ARCHIVE_WORLD, &size);
+        EXPECT_EQ(h != INVALID_FILE_HANDLE, c.size != 0) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+        g_FileManager.Close(h);
+    }
+}
+
 TEST_F(CorruptIndex, ObjectsBodiesAreUnscrambledIntoMemory)
 {
     ASSERT_TRUE(tools::WriteArchive("Data", "Objects", {{"Data/t.obj", "Top\xC3\n"}}, true));

@@ -1,6 +1,7 @@
 #include "writers/FuzzSeeds.h"
 #include "writers/PropDescriptions.h"
 
+#include "writers/ArchiveWriter.h"
 #include "writers/FileBytes.h"
 #include "writers/ImageWriters.h"
 #include "writers/SampleCity.h"
@@ -55,6 +56,28 @@ bool WriteImageSeeds(const fs::path& dir)
     ok = ok && WriteSeed(dir, "runs.bmp", EncodeBmp(image, -8));
     ok = ok && WriteSeed(dir, "rgb555.bmp", EncodeBmp(image, 16));
     return ok && WriteSeed(dir, "photo.jpg", EncodeJpeg(image, 80));
+}
+
+// A small Objects archive of a few sample files: an input of a few
+// kilobytes, where the whole archive made every input over a hundred.
+bool WriteArchiveSeed(const fs::path& root, const fs::path& dir)
+{
+    std::vector<PackEntry> entries;
+    for (const char* name : {"Data/Misc/KeyScanCodes.obj", "Data/Misc/RacersName.obj", "Data/Audio/AmbTrks/AmbientData.obj",
+                             "Data/Static/Props/LampPost01/Main.obj"}) {
+        std::string bytes;
+        if (!ReadFileBytes(root / name, &bytes))
+            return false;
+        entries.push_back({name, bytes});
+    }
+    const fs::path packed = dir / "packing";
+    std::string index;
+    std::string body;
+    const bool ok = WriteArchive(packed.string(), "Objects", entries, true) &&
+                    ReadFileBytes(packed / "Objects.hdr", &index) && ReadFileBytes(packed / "Objects.pak", &body);
+    std::error_code ec;
+    fs::remove_all(packed, ec);
+    return ok && WriteSeed(dir, "objects", LengthPrefixed(index, body, 3));
 }
 
 } // namespace
@@ -120,16 +143,13 @@ bool WriteFuzzSeeds(const std::string& sampleRoot, const std::string& outDir)
     const fs::path root(sampleRoot);
     const fs::path out(outDir);
     std::string keys;
-    std::string index;
-    std::string body;
-    if (!ReadFileBytes(root / "Data/Misc/KeyScanCodes.obj", &keys) || !ReadFileBytes(root / "Data/Objects.hdr", &index) ||
-        !ReadFileBytes(root / "Data/Objects.pak", &body) || index.size() > 0xFFFFFF)
+    if (!ReadFileBytes(root / "Data/Misc/KeyScanCodes.obj", &keys))
         return false;
     bool ok = CopySeed(root, "Game.ini", out, "settings");
     ok = ok && WriteSeed(out / "key_names", "keys", keys);
     ok = ok && WriteSeed(out / "objects_lines", "short", std::string(1, '\x05') + keys);
     ok = ok && WriteSeed(out / "objects_lines", "long", std::string(1, '\xfe') + keys);
-    ok = ok && WriteSeed(out / "archive_index", "objects", LengthPrefixed(index, body, 3));
+    ok = ok && WriteArchiveSeed(root, out / "archive_index");
     std::string fontChars;
     std::string fontMask;
     ok = ok && ReadFileBytes(root / "Data/Interface/Fonts/Arial.18/Main.dat", &fontChars) &&
@@ -183,12 +203,16 @@ bool WriteFuzzSeeds(const std::string& sampleRoot, const std::string& outDir)
     ok = ok && WriteSeed(out / "static_objects", "two",
                          EncodeStaticObjects({{"Data/Static/Props/Bench01/Main.obj", 1, 16, -3, 1, 16, 5},
                                               {"Data/Static/Props/LampPost01/Main.obj", -120.5f, 16, 40, 0, 16, 0}}));
-    // The map target takes the map it feeds from the first byte.
+    // The map target takes the map it feeds from the first byte; each map
+    // is cut to its first rows (the readers take a short map), so an input
+    // is a few kilobytes rather than a whole map's hundreds.
     const char* const maps[] = {"TrafficDensityMap.dat", "StaticObjectsPlaceMap.dat", "PlaceColor.dat"};
+    const std::size_t mapSeedBytes = 3072;
     for (int pick = 0; pick < 3; ++pick) {
         std::string bytes;
         ok = ok && ReadFileBytes(root / "Data/Landscape" / maps[pick], &bytes);
-        ok = ok && WriteSeed(out / "world_maps", maps[pick], std::string(1, static_cast<char>(pick)) + bytes);
+        ok = ok && WriteSeed(out / "world_maps", maps[pick],
+                             std::string(1, static_cast<char>(pick)) + bytes.substr(0, mapSeedBytes));
     }
     ok = ok && WriteNewTargetSeeds(root, out);
     return ok && WriteImageSeeds(out / "images") && WriteRouteSeed(out / "global_route");
