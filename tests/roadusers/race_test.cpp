@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -42,6 +43,12 @@ TEST(RaceOffer, FiguresFromLengthLevelRatingAndGrid)
         // A first prize already in fifties still goes up by 50.
         {"rival race of 8, no length", 0.0f, 0, 0, 8, 0, {1550, 950, 500}, 50, 8, 8, {}},
         {"rival race of 6, level 1", 1200.0f, 0, 1, 6, 0, {3950, 2350, 1200}, 50, 6, 6, {}},
+        // Rating points enough to take the first prize past the int range:
+        // it stops at the last fifty, the others follow from it.
+        {"time race, rating 2^31-1", 1500.0f, 1, 0, 0, INT_MAX, {2147483600, 1288490250, 644245150}, 75, 1, 0,
+         {72.25f, 85.0f, 100.0f}},
+        {"rival race of 4, rating 214,748,365", 900.0f, 0, 2, 4, 214748365, {2147483600, 1288490250, 644245150}, 50, 4,
+         4, {}},
     };
     for (const OfferCase& c : cases) {
         SCOPED_TRACE(c.name);
