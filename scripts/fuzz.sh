@@ -55,6 +55,15 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Each target runs on one core: as many run at once as there are cores
 # (FUZZ_JOBS), and their reports follow in the targets' order.
 JOBS="${FUZZ_JOBS:-$(nproc)}"
+# Unless told, libFuzzer makes no input longer than its longest seed (or 4 kB):
+# a target whose files carry long records names the input size it needs, with
+# room to grow. A played save (a car's dent records) is some 10 kB.
+max_len() {
+  case "$1" in
+    fuzz_profile) echo 16384 ;;
+    *) echo 0 ;;
+  esac
+}
 run_target() {
   local target=$1
   local name="${target#fuzz_}"
@@ -64,6 +73,7 @@ run_target() {
   mkdir -p "$seeds" "$corpus" "$findings"
   echo "== $target for ${SECONDS_EACH}s"
   if ! "$BUILD/$target" "$corpus" "$seeds" -dict="$PWD/fuzz/formats.dict" -max_total_time="$SECONDS_EACH" -runs="$RUNS" \
+      -max_len="$(max_len "$target")" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=2 \
       > "$findings/log.txt" 2>&1; then
     echo "!! $target found a failure:"
