@@ -14,6 +14,11 @@ std::int32_t ClampStatistic(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+void AddToStatistic(std::int32_t* field, std::int64_t amount)
+{
+    *field = ClampStatistic(std::int64_t{*field} + amount);
+}
+
 void ClampPlayerStats(CPlayerStats* stats)
 {
     for (std::int32_t* count : {&stats->m_nMoney, &stats->m_nRacesPlaced, &stats->m_nRoadIncidents,

@@ -42,6 +42,9 @@ constexpr float DAMAGE_TOTAL_LIMIT = 1.0e9f;
 // A count or a sum of dollars made in 64 bits, kept within what the record
 // holds: 0 .. the int range's end.
 std::int32_t ClampStatistic(std::int64_t value);
+// Adds to a count or a sum of dollars of the record, held within the same
+// range: a figure at the int range's end stays there.
+void AddToStatistic(std::int32_t* field, std::int64_t amount);
 // Brings statistics read from a file into the ranges a played game gives
 // them: counts, dollars and rating points 0 .. the int range's end, the play
 // time 0 .. PLAY_TIME_LIMIT, the damage figure 0 .. DAMAGE_TOTAL_LIMIT (not

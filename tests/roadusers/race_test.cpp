@@ -188,6 +188,16 @@ protected:
         g_RaceInfo.m_pRoute = g_VehicleManager.m_RaceRoute;
         return player;
     }
+    // A time race started and led by the player a second in.
+    CVehicle* LeadingTimeRace()
+    {
+        CVehicle* player = OfferRace(120, 0, 1);
+        g_VehicleManager.SetupRaceGrid();
+        g_VehicleManager.StartRace();
+        g_RaceInfo.m_fClock = 1.0f;
+        g_VehicleManager.UpdateRacePlaces();
+        return player;
+    }
     static int LiveEmitters()
     {
         int n = 0;
@@ -363,15 +373,23 @@ TEST_F(RaceTest, FinishBookkeeping)
 
 TEST_F(RaceTest, AbandonedRaceCountsNoPlace)
 {
-    CVehicle* player = OfferRace(120, 0, 1);
-    g_VehicleManager.SetupRaceGrid();
-    g_VehicleManager.StartRace();
-    g_RaceInfo.m_fClock = 1.0f;
-    g_VehicleManager.UpdateRacePlaces();
+    CVehicle* player = LeadingTimeRace();
     ASSERT_EQ(player->m_nRacePlace, 0);
     g_VehicleManager.FinishRace(); // stopped by an arrest or a shop
     EXPECT_EQ(player->m_nRacePlace, -1);
     EXPECT_EQ(g_PlayerStats.m_nRacesPlaced, 0);
+}
+
+// A count of places at the int range's end stays there when one more comes.
+TEST_F(RaceTest, PlacesCountedAtTheIntRangesEndStayThere)
+{
+    CVehicle* player = LeadingTimeRace();
+    g_VehicleManager.CarFinished(player);
+    ASSERT_EQ(player->m_nRacePlace, 0);
+    g_PlayerStats.m_nRacesPlaced = INT_MAX;
+    g_VehicleManager.FinishRace();
+    EXPECT_EQ(player->m_nRacePlace, 0) << "a place was counted";
+    EXPECT_EQ(g_PlayerStats.m_nRacesPlaced, INT_MAX);
 }
 
 } // namespace test
