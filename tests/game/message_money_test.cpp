@@ -105,6 +105,7 @@ TEST_F(MessageTest, FiguresAtTheIntRangesEndStayThere)
         EXPECT_EQ(g_PlayerStats.m_nEarningsTotal, c.earnings) << c.id;
         TearDown();
     }
+    g_PlayerStats = CPlayerStats{};
 }
 
 // A money message kept from showing only by another open box still books;

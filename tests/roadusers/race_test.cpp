@@ -171,6 +171,8 @@ protected:
     {
         g_VehicleManager.ResetRace();
         g_ParticleEffects.Reset();
+        // The places counted here would make the next test's rivals stronger.
+        g_PlayerStats = CPlayerStats{};
         VehicleTest::TearDown();
     }
     // The player's car in the manager's list with a route of the given length.

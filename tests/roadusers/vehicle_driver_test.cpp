@@ -34,6 +34,7 @@ protected:
         std::fill(std::begin(g_VehicleManager.m_Cars), std::end(g_VehicleManager.m_Cars), nullptr);
         g_pPlayerVehicle = nullptr;
         g_CityLogic.SetScene(0, nullptr, nullptr);
+        g_PlayerStats = CPlayerStats{};
         VehicleTest::TearDown();
     }
     // A car listed with the manager (the fixture frees it).

@@ -102,6 +102,8 @@ TEST_F(VehicleTest, ThePlayedSampleSaveDentsTheSampleCar)
     EXPECT_EQ(g_pPlayerVehicle->m_UpgradeLevels[CHASSIS], 3);
     EXPECT_EQ(g_PlayerStats.m_nRatingPoints, 96);
 
+    // Its places would make the next test's rivals stronger.
+    g_PlayerStats = CPlayerStats{};
     g_nProfile = -1;
     g_Game.m_pCamera = nullptr;
 }
