@@ -1,9 +1,9 @@
 // A profile save file loaded into the game: the car record lands on the
 // sample car the vehicle manager makes from the saved model path, whose
 // driving figures are then worked out as the workshop and the shops work
-// them out, and whose statistics and clocks are used as the game goes on
-// uses them; whatever loads must save again to a file that loads (the save
-// replaces the held file in memory).
+// them out; the loaded statistics and clocks are used as the game goes on
+// to use them; whatever loads must save again to a file that loads (the
+// save replaces the held file in memory).
 #include "CarFuzz.h"
 #include "game/CityLogic.h"
 #include "game/GameInterface.h"
