@@ -1,10 +1,18 @@
 // A profile save file loaded into the game: the car record lands on the
 // sample car the vehicle manager makes from the saved model path, whose
 // driving figures are then worked out as the workshop and the shops work
-// them out; whatever loads must save again to a file that loads (the save
-// replaces the held file in memory).
+// them out; the loaded statistics and clocks are used as the game goes on
+// to use them; whatever loads must save again to a file that loads (the
+// save replaces the held file in memory).
 #include "CarFuzz.h"
+#include "game/CityLogic.h"
+#include "game/GameInterface.h"
+#include "game/PlayerStats.h"
+#include "game/SceneIds.h"
+#include "game/ShopScreens.h"
 #include "platform/Win32Shell.h"
+#include "roadusers/RaceInfo.h"
+#include "shell/GameTimer.h"
 #include "shell/Profile.h"
 #include "shell/ProfileFile.h"
 
@@ -27,6 +35,30 @@ void WorkOutFigures(CVehicle* car)
     (void)car->GetRepairPrice(0);
 }
 
+// What the game makes of the loaded statistics and clocks as it goes on: the
+// race offer's prizes from the rating points, the driver information's rows
+// from the play time, the scene stamps from the game and real clocks. Each
+// must come out whole: prizes above 0 and highest first, a split of at most
+// 23 hours and 59 minutes, stamps of the clocks as they stand.
+void UseLoadedGame()
+{
+    for (int timeRace : {0, 1}) {
+        RaceInfo offer{};
+        SetRaceFigures(&offer, 5000.0f, timeRace, 2, 8, g_PlayerStats.m_nRatingPoints);
+        if (offer.m_nPrize[2] <= 0 || offer.m_nPrize[1] < offer.m_nPrize[2] || offer.m_nPrize[0] < offer.m_nPrize[1])
+            __builtin_trap();
+    }
+    g_GameInterface.RebuildDriverInfo();
+    const PlayTimeSplit split = SplitPlayTime(g_PlayerStats.m_fPlayTime);
+    if (split.days < 0 || split.hours < 0 || split.hours > 23 || split.minutes < 0 || split.minutes > 59)
+        __builtin_trap();
+    g_CityLogic.SetScene(SCENE_CONTINUE_GAME, nullptr, nullptr);
+    const std::int32_t stamp = g_CityLogic.m_nStartTime;
+    g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    if (stamp < 0 || ClockStamp(g_GameTimer.m_fRealTime) < 0)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -41,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         fuzz::KeepLoadedResources();
         WorkOutFigures(g_pPlayerVehicle);
+        UseLoadedGame();
         SaveGame();
         std::vector<std::uint8_t> saved;
         CProfileContents contents{};

@@ -58,10 +58,12 @@ JOBS="${FUZZ_JOBS:-$(nproc)}"
 # Unless told, libFuzzer makes no input longer than its longest seed (or 4 kB):
 # a target names the input size it needs. The world maps' readers take a
 # short map as readily as a whole one, and a corpus left from whole-map seeds
-# would keep every input hundreds of kilobytes long.
+# would keep every input hundreds of kilobytes long; a played save (a car's
+# dent records) is some 10 kB, with room to grow.
 max_len() {
   case "$1" in
     fuzz_world_maps) echo 4096 ;;
+    fuzz_profile) echo 16384 ;;
     *) echo 0 ;;
   esac
 }

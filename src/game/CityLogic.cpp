@@ -9,9 +9,8 @@
 #include "shell/Game.h"
 #include "shell/GameSound.h"
 #include "shell/GameTimer.h"
+#include "shell/NumberRanges.h"
 #include "shell/Profile.h"
-
-#include <cmath>
 
 CCityLogic g_CityLogic;
 CHuman* g_pMechanic = nullptr;
@@ -20,7 +19,7 @@ CProp* g_pTaxiMarker = nullptr;
 
 std::int32_t ClockStamp(double ms)
 {
-    return static_cast<std::int32_t>(std::trunc(ms));
+    return SaturateToInt(ms);
 }
 
 int CCityLogic::Init()

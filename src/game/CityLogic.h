@@ -76,5 +76,6 @@ struct D3DXVECTOR3;
 // no route of at least the points the drive uses was found.
 int BuildIntroRoute(D3DXVECTOR3* points, std::uint32_t* count, const D3DXVECTOR3& from);
 
-// Milliseconds of a clock value, truncated toward zero, as a stamp.
+// Milliseconds of a clock value, truncated toward zero, as a stamp; a clock
+// beyond what a stamp holds gives the nearest end, not-a-number 0.
 std::int32_t ClockStamp(double ms);

@@ -14,6 +14,7 @@
 #include "shell/AudioManager.h"
 #include "shell/Game.h"
 #include "shell/GameTimer.h"
+#include "shell/NumberRanges.h"
 #include "shell/VectorHelpers.h"
 #include "world/Landscape.h"
 #include "world/Prop.h"
@@ -162,7 +163,7 @@ void CCityLogic::UpdateTrickBonus()
 void CCityLogic::UprightCar()
 {
     CVehicle* car = m_pCar;
-    car->m_nResetStamp = ClockStamp(g_GameTimer.m_fGameTime) + 2000;
+    car->m_nResetStamp = SaturatingAdd(ClockStamp(g_GameTimer.m_fGameTime), 2000);
     btRigidBody* body = car->m_pRigidBody;
     if (!body)
         return;

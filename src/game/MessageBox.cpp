@@ -82,14 +82,14 @@ void CGameInterface::BookMoney(int id)
         } else {
             fine = std::min(fine, g_PlayerStats.m_nMoney);
             std::snprintf(text, MESSAGE_TEXT_SIZE, "YOU are ARRESTED!/Amount of the fine:/%d$/  ", fine);
-            g_PlayerStats.m_nFinesTotal += fine;
-            g_PlayerStats.m_nMoney -= fine;
+            AddToStatistic(&g_PlayerStats.m_nFinesTotal, fine);
+            AddToStatistic(&g_PlayerStats.m_nMoney, -std::int64_t{fine});
         }
     } else if (id == MSG_TRICK_BONUS) {
         const int pursuit = g_PlayerStats.m_bPursuit ? 1 : 0;
         const int bonus = 500 + 500 * pursuit;
-        g_PlayerStats.m_nMoney += bonus;
-        g_PlayerStats.m_nEarningsTotal += bonus;
+        AddToStatistic(&g_PlayerStats.m_nMoney, bonus);
+        AddToStatistic(&g_PlayerStats.m_nEarningsTotal, bonus);
         PlaySound(m_pSoundMoney);
         std::snprintf(text, MESSAGE_TEXT_SIZE,
                       pursuit ? "YOU'VE GOT BONUS/  /for a UNIQUE TRICK/  /DURING PURSUIT!/  /%d$/  "
@@ -97,13 +97,13 @@ void CGameInterface::BookMoney(int id)
                       bonus);
     } else if (id == MSG_PASSENGER_DELIVERED) {
         const int fare = static_cast<int>(g_TaxiJob.m_fFare);
-        g_PlayerStats.m_nMoney += fare;
-        g_PlayerStats.m_nEarningsTotal += fare;
+        AddToStatistic(&g_PlayerStats.m_nMoney, fare);
+        AddToStatistic(&g_PlayerStats.m_nEarningsTotal, fare);
         if (fare > 0)
             PlaySound(m_pSoundMoney);
         std::snprintf(text, MESSAGE_TEXT_SIZE, "The Passenger was taken to the place!/You've earned:/  /%d$/  ", fare);
     } else if (id == MSG_CONGRATULATIONS) {
-        g_PlayerStats.m_nMoney += 50000;
+        AddToStatistic(&g_PlayerStats.m_nMoney, 50000);
         PlaySound(m_pSoundMoney);
     }
 }

@@ -33,6 +33,24 @@ static_assert(offsetof(CPlayerStats, m_nMoney) == 0 && offsetof(CPlayerStats, m_
 // Closing the racers' rating list with this many rating points wins the game.
 constexpr std::int32_t RATING_POINTS_TO_WIN = 144;
 
+// No played profile holds more play time (seconds): at the longest frame
+// step, 50 ms, the single-precision sum stops growing after about 291 hours.
+constexpr float PLAY_TIME_LIMIT = 500.0f * 3600.0f;
+// The damage figure grows by 0.025 of each impact; no career comes near this.
+constexpr float DAMAGE_TOTAL_LIMIT = 1.0e9f;
+
+// A count or a sum of dollars made in 64 bits, kept within what the record
+// holds: 0 .. the int range's end.
+std::int32_t ClampStatistic(std::int64_t value);
+// Adds to a count or a sum of dollars of the record, held within the same
+// range: a figure at the int range's end stays there.
+void AddToStatistic(std::int32_t* field, std::int64_t amount);
+// Brings statistics read from a file into the ranges a played game gives
+// them: counts, dollars and rating points 0 .. the int range's end, the play
+// time 0 .. PLAY_TIME_LIMIT, the damage figure 0 .. DAMAGE_TOTAL_LIMIT (not
+// a number gives 0); the police fields are left to the caller.
+void ClampPlayerStats(CPlayerStats* stats);
+
 extern CPlayerStats g_PlayerStats;
 // Copy taken when a race starts; the race result measures against it.
 extern CPlayerStats g_RaceStartStats;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::int64_t kMaxMoney = std::numeric_limits<std::int32_t>::max();
-
 bool Finished(std::int32_t place)
 {
     return place >= 0;
@@ -20,11 +18,6 @@ bool Placed(std::int32_t place)
 }
 
 } // namespace
-
-std::int32_t ClampMoney(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxMoney));
-}
 
 RaceResultFigures ComputeRaceResult(const RaceResultInput& in)
 {
@@ -88,16 +81,16 @@ void FormatRaceResult(const RaceResultInput& in, const RaceResultFigures& figure
     std::snprintf(notes[4], RESULT_NOTE_SIZE, "(overall %d%%)", in.carDamagePercent);
     notes[5][0] = '\0';
     std::snprintf(notes[6], RESULT_NOTE_SIZE, " (overall %d$)",
-                  ClampMoney(static_cast<std::int64_t>(in.money) + figures.reward));
+                  ClampStatistic(static_cast<std::int64_t>(in.money) + figures.reward));
 }
 
 void BookRaceResult(CPlayerStats* stats, const RaceResultFigures& figures, std::int32_t place,
                     std::int32_t incidents, std::int32_t pedestrians)
 {
     const bool finished = Finished(place);
-    stats->m_nMoney = ClampMoney(static_cast<std::int64_t>(stats->m_nMoney) + figures.reward);
-    stats->m_nRatingPoints = ClampMoney(static_cast<std::int64_t>(stats->m_nRatingPoints) + figures.points);
-    stats->m_nFinesTotal = ClampMoney(static_cast<std::int64_t>(stats->m_nFinesTotal) + 20LL * pedestrians);
+    stats->m_nMoney = ClampStatistic(static_cast<std::int64_t>(stats->m_nMoney) + figures.reward);
+    stats->m_nRatingPoints = ClampStatistic(static_cast<std::int64_t>(stats->m_nRatingPoints) + figures.points);
+    stats->m_nFinesTotal = ClampStatistic(static_cast<std::int64_t>(stats->m_nFinesTotal) + 20LL * pedestrians);
     const std::int64_t earned = 20LL * (incidents == 0 && finished) + 20LL * (pedestrians == 0 && finished);
-    stats->m_nEarningsTotal = ClampMoney(static_cast<std::int64_t>(stats->m_nEarningsTotal) + earned);
+    stats->m_nEarningsTotal = ClampStatistic(static_cast<std::int64_t>(stats->m_nEarningsTotal) + earned);
 }

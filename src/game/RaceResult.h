@@ -27,9 +27,6 @@ struct RaceResultFigures {
     std::int32_t reward;
 };
 
-// Keeps a sum made in 64 bits within what a saved 32-bit figure can hold.
-std::int32_t ClampMoney(std::int64_t value);
-
 RaceResultFigures ComputeRaceResult(const RaceResultInput& in);
 // The value and note texts of the seven rows.
 void FormatRaceResult(const RaceResultInput& in, const RaceResultFigures& figures,

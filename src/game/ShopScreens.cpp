@@ -4,6 +4,7 @@
 #include "roadusers/Vehicle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int g_nPaintHue[2] = {0, 0};
@@ -108,7 +109,9 @@ int PlayerRatingRow(int points)
 
 PlayTimeSplit SplitPlayTime(float seconds)
 {
-    const double t = std::max(0.0, static_cast<double>(seconds));
+    // A time beyond what the day count holds (infinity too) stops at its end.
+    constexpr double kLongest = static_cast<double>(INT_MAX) * 86400.0;
+    const double t = std::min(std::max(0.0, static_cast<double>(seconds)), kLongest);
     const int days = static_cast<int>(t / 60.0 / 60.0 / 24.0);
     const int hours = static_cast<int>((t - days * 86400.0) / 60.0 / 60.0);
     const int minutes = static_cast<int>((t - days * 86400.0 - hours * 3600.0) / 60.0);

@@ -76,7 +76,8 @@ CarFigureShares ClampShares(CarFigureShares s, float lowest);
 // The player's row (0 top .. 29 last) of the racers' rating list.
 int PlayerRatingRow(int points);
 
-// A time in seconds split into whole days, hours and minutes.
+// A time in seconds split into whole days, hours and minutes; none below 0
+// or not a number, and at most as many days as an int counts.
 struct PlayTimeSplit {
     int days, hours, minutes;
 };

@@ -258,7 +258,7 @@ void CVehicleManager::FinishRace()
             if (m_RaceCars[i] == player)
                 player->m_nRacePlace = -1;
         if (player->m_nRacePlace >= 0 && player->m_nRacePlace <= 2)
-            ++g_PlayerStats.m_nRacesPlaced;
+            AddToStatistic(&g_PlayerStats.m_nRacesPlaced, 1);
     }
     ReleaseRivals();
     g_FinishedRaceInfo = g_RaceInfo;

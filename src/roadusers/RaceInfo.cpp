@@ -1,6 +1,7 @@
 #include "roadusers/RaceInfo.h"
 
 #include "roadusers/Vehicle.h"
+#include "shell/NumberRanges.h"
 #include "shell/VectorHelpers.h"
 
 #include <algorithm>
@@ -21,8 +22,22 @@ float RouteLength(const D3DXVECTOR3* points, std::uint32_t count)
 
 std::int32_t RoundPrizeUp(std::int32_t prize)
 {
-    return (prize / 50 + 1) * 50;
+    constexpr std::int64_t kHighestFifty = INT32_MAX / 50 * 50;
+    return static_cast<std::int32_t>(std::min<std::int64_t>((std::int64_t{prize} / 50 + 1) * 50, kHighestFifty));
 }
+
+namespace {
+
+// The route's share (already truncated in single precision) plus 10 dollars a
+// rating point and 1500; a long career's points take it to the int range's
+// end, never past it.
+int FirstPrize(float routeShare, int ratingPoints)
+{
+    const double share = static_cast<double>(SaturateToInt(routeShare));
+    return SaturateToInt(share + 10.0 * static_cast<double>(ratingPoints) + 1500.0);
+}
+
+} // namespace
 
 void SetRaceFigures(RaceInfo* info, float length, int timeRace, int level, int gridSize, int ratingPoints)
 {
@@ -37,18 +52,17 @@ void SetRaceFigures(RaceInfo* info, float length, int timeRace, int level, int g
         info->m_fTimeLimit[2] = third;
         info->m_fTimeLimit[1] = 0.85f * third;
         info->m_fTimeLimit[0] = 0.85f * info->m_fTimeLimit[1];
-        first = static_cast<int>(static_cast<float>(level + 1) * length * 0.75f) + 10 * ratingPoints + 1500;
+        first = FirstPrize(static_cast<float>(level + 1) * length * 0.75f, ratingPoints);
         info->m_nDamageLimit = 75;
     } else {
         info->m_nGridSize = info->m_nCars = gridSize;
         info->m_nPrizeLevel = level;
-        first = static_cast<int>(static_cast<float>(gridSize) * length * static_cast<float>(level + 1) / 6.0f) +
-                10 * ratingPoints + 1500;
+        first = FirstPrize(static_cast<float>(gridSize) * length * static_cast<float>(level + 1) / 6.0f, ratingPoints);
         info->m_nDamageLimit = 50;
     }
     info->m_nPrize[0] = RoundPrizeUp(first);
-    info->m_nPrize[1] = RoundPrizeUp(static_cast<int>(static_cast<float>(first) * 0.6f));
-    info->m_nPrize[2] = RoundPrizeUp(static_cast<int>(static_cast<float>(first) * 0.3f));
+    info->m_nPrize[1] = RoundPrizeUp(SaturateToInt(static_cast<float>(first) * 0.6f));
+    info->m_nPrize[2] = RoundPrizeUp(SaturateToInt(static_cast<float>(first) * 0.3f));
 }
 
 namespace {

@@ -62,7 +62,8 @@ extern RaceCarFigures g_RaceStartCarFigures;
 
 // Sum of the distances between consecutive points.
 float RouteLength(const D3DXVECTOR3* points, std::uint32_t count);
-// Prizes are paid in fifties, always rounded up to the next one.
+// Prizes are paid in fifties, always rounded up to the next one; the last
+// fifty of the int range is the highest.
 std::int32_t RoundPrizeUp(std::int32_t prize);
 // The kind, limits, prizes and damage limit of an offer from its route
 // length, level (0..2), grid size (4, 6 or 8; ignored in a time race) and

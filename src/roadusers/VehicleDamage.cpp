@@ -120,7 +120,7 @@ void CVehicle::BookStatistics(const CStaticObject* other, float strength)
             if (strength > 0.3f && car->m_nKind == VEHICLE_POLICE)
                 stats.m_fCriminalLevel = std::max(stats.m_fCriminalLevel, 0.3f);
             if (strength > 0.25f) {
-                ++stats.m_nRoadIncidents;
+                AddToStatistic(&stats.m_nRoadIncidents, 1);
                 stats.m_fCriminalLevel = std::min(stats.m_fCriminalLevel + 0.0125f * strength, 1.0f);
             }
         }
@@ -132,7 +132,7 @@ void CVehicle::BookStatistics(const CStaticObject* other, float strength)
             const D3DXCOLOR4 red{1.0f, 0.3f, 0.3f, 1.0f};
             g_GameInterface.ShowMessage(MSG_CRIMINAL_LEVEL, 20.0f, &red, 0.375f);
         }
-        ++stats.m_nPedestriansHit;
+        AddToStatistic(&stats.m_nPedestriansHit, 1);
         stats.m_fCriminalLevel = std::max(std::min(stats.m_fCriminalLevel + 0.2f, 1.0f), 0.26f);
         return;
     }

@@ -77,7 +77,7 @@ void CVehicle::UpdateCriminalLevel()
     }
     if (stats.m_fArrestTimer > 5.0f) {
         g_CityLogic.SetScene(SCENE_ARREST, this, nullptr);
-        ++stats.m_nArrests;
+        AddToStatistic(&stats.m_nArrests, 1);
     } else if (stats.m_bPursuit) {
         m_fPoliceVoiceTimer -= dt;
         if (m_fPoliceVoiceTimer < 0.0f) {

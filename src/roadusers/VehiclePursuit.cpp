@@ -111,9 +111,9 @@ void GiveUpWrecked(CVehicle& car, const CVehicle& player)
     // freezing the criminal level and refusing the restore key.
     car.m_nPrevAIState = AI_STATE_HOLD;
     car.Park();
-    g_PlayerStats.m_nRatingPoints += 1;
-    g_PlayerStats.m_nEarningsTotal += 200;
-    g_PlayerStats.m_nMoney += 200;
+    AddToStatistic(&g_PlayerStats.m_nRatingPoints, 1);
+    AddToStatistic(&g_PlayerStats.m_nEarningsTotal, 200);
+    AddToStatistic(&g_PlayerStats.m_nMoney, 200);
 }
 
 } // namespace

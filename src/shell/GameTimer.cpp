@@ -9,6 +9,7 @@
 #include "shell/SaveRecord.h"
 #include "shell/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 CGameTimer g_GameTimer;
@@ -121,7 +122,8 @@ int CGameTimer::Save(std::uint32_t handle) const
 
 // A later Resume continues from the loaded game clock. A short record
 // changes nothing; clocks or a scale that no running game can hold (not
-// finite, scale outside 0..32) are replaced by the values of a fresh start.
+// finite, scale outside 0..32) are replaced by the values of a fresh start,
+// and clocks below 0 or past the limit are held at its ends.
 int CGameTimer::Load(CSaveReader& in)
 {
     CGameTimer loaded{};
@@ -140,6 +142,8 @@ int CGameTimer::Load(CSaveReader& in)
         return 0;
     if (!std::isfinite(loaded.m_fGameTime) || !std::isfinite(loaded.m_fRealTime))
         loaded.m_fGameTime = loaded.m_fRealTime = kStartClock;
+    loaded.m_fGameTime = std::clamp(loaded.m_fGameTime, 0.0, GAME_CLOCK_LIMIT_MS);
+    loaded.m_fRealTime = std::clamp(loaded.m_fRealTime, 0.0, GAME_CLOCK_LIMIT_MS);
     if (!std::isfinite(loaded.m_fTimeScale) || loaded.m_fTimeScale < 0.0f || loaded.m_fTimeScale > 32.0f)
         loaded.m_fTimeScale = 1.0f;
     if (!std::isfinite(loaded.m_fDelta) || !std::isfinite(loaded.m_fRealDelta))

@@ -40,6 +40,11 @@ public:
     double m_fSavedGameTime;
     float m_fTimeScale;
 };
+// The highest clock a loaded game starts from, 500 hours in ms. A played
+// profile's game clock follows its play time (which never reaches this, see
+// PLAY_TIME_LIMIT), and the 32-bit millisecond stamps the game takes from the
+// clocks still hold some 96 hours of play beyond it.
+constexpr double GAME_CLOCK_LIMIT_MS = 500.0 * 3600.0 * 1000.0;
 // The saved record's size: eight 4-byte fields.
 constexpr unsigned GAME_TIMER_RECORD_SIZE = 32;
 

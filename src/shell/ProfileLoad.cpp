@@ -45,10 +45,12 @@ int LoadFailed()
     return 0;
 }
 
-// A loaded game never starts in a pursuit.
+// A loaded game never starts in a pursuit, and holds no figure a played
+// game cannot reach.
 void ApplyStatistics(const CPlayerStats& stats)
 {
     g_PlayerStats = stats;
+    ClampPlayerStats(&g_PlayerStats);
     g_PlayerStats.m_bPursuit = 0;
     g_PlayerStats.m_fCriminalLevel = 0.0f;
     g_PlayerStats.m_fArrestTimer = 0.0f;

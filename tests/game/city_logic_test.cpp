@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 
 namespace test {
 namespace {
@@ -99,6 +101,27 @@ protected:
 
     CVehicle* m_player = nullptr;
 };
+
+// A scene's stamp is the clock's milliseconds truncated; a clock beyond what
+// a stamp holds gives its nearest end.
+TEST(CityLogicStamp, ClocksBeyondTheStampRangeStopAtItsEnds)
+{
+    const struct {
+        double ms;
+        std::int32_t stamp;
+    } cases[] = {
+        {61234.9, 61234},
+        {-0.5, 0},
+        {2147483647.0, INT_MAX},
+        {2147483648.0, INT_MAX},
+        {1e10, INT_MAX},
+        {-1e10, INT_MIN},
+        {std::numeric_limits<double>::infinity(), INT_MAX},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClockStamp(c.ms), c.stamp) << c.ms;
+}
 
 TEST_F(CityLogicTest, ScenesWithoutACarEndAtOnceAndANewSceneReplacesTheOld)
 {

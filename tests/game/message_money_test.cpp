@@ -2,6 +2,8 @@
 // the rows they show.
 #include "message_fixture.h"
 
+#include <climits>
+
 namespace {
 
 using test::MessageTest;
@@ -74,6 +76,36 @@ TEST_F(MessageTest, CongratulationsPayOnceEvenOverAnOpenBox)
     Close();
     Show(MSG_CONGRATULATIONS);
     EXPECT_EQ(g_PlayerStats.m_nMoney, 50000);
+}
+
+// Figures at the int range's end stay there, whatever a message books on
+// top; an arrest still takes its fine.
+TEST_F(MessageTest, FiguresAtTheIntRangesEndStayThere)
+{
+    const struct {
+        int id;
+        int money, fines, earnings;
+        int moneyAfter;
+    } cases[] = {
+        {MSG_ARRESTED, 5000, INT_MAX, 0, 4500},
+        {MSG_TRICK_BONUS, INT_MAX, 0, INT_MAX, INT_MAX},
+        {MSG_PASSENGER_DELIVERED, INT_MAX, 0, INT_MAX, INT_MAX},
+        {MSG_CONGRATULATIONS, INT_MAX, 0, 0, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        g_PlayerStats.m_nMoney = c.money;
+        g_PlayerStats.m_nFinesTotal = c.fines;
+        g_PlayerStats.m_nEarningsTotal = c.earnings;
+        g_PlayerStats.m_fCriminalLevel = 1.0f;
+        g_TaxiJob.m_fFare = 123.9f;
+        Show(c.id);
+        EXPECT_EQ(g_PlayerStats.m_nMoney, c.moneyAfter) << c.id;
+        EXPECT_EQ(g_PlayerStats.m_nFinesTotal, c.fines) << c.id;
+        EXPECT_EQ(g_PlayerStats.m_nEarningsTotal, c.earnings) << c.id;
+        TearDown();
+    }
+    g_PlayerStats = CPlayerStats{};
 }
 
 // A money message kept from showing only by another open box still books;

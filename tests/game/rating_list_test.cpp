@@ -4,6 +4,9 @@
 #include "message_fixture.h"
 #include "shop_fixture.h"
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 using test::MessageTest;
@@ -23,6 +26,9 @@ TEST(DriverInfo, PlayTimeSplitsIntoDaysHoursAndMinutes)
         int days, hours, minutes;
     } cases[] = {
         {0.0f, 0, 0, 0}, {59.0f, 0, 0, 0}, {3599.0f, 0, 0, 59}, {86400.0f + 3661.0f, 1, 1, 1}, {-5.0f, 0, 0, 0},
+        // Beyond what the day count holds the split stops at its end.
+        {3e38f, INT_MAX, 0, 0}, {std::numeric_limits<float>::infinity(), INT_MAX, 0, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0},
     };
     for (const auto& c : cases) {
         const PlayTimeSplit t = SplitPlayTime(c.seconds);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -42,6 +43,12 @@ TEST(RaceOffer, FiguresFromLengthLevelRatingAndGrid)
         // A first prize already in fifties still goes up by 50.
         {"rival race of 8, no length", 0.0f, 0, 0, 8, 0, {1550, 950, 500}, 50, 8, 8, {}},
         {"rival race of 6, level 1", 1200.0f, 0, 1, 6, 0, {3950, 2350, 1200}, 50, 6, 6, {}},
+        // Rating points enough to take the first prize past the int range:
+        // it stops at the last fifty, the others follow from it.
+        {"time race, rating 2^31-1", 1500.0f, 1, 0, 0, INT_MAX, {2147483600, 1288490250, 644245150}, 75, 1, 0,
+         {72.25f, 85.0f, 100.0f}},
+        {"rival race of 4, rating 214,748,365", 900.0f, 0, 2, 4, 214748365, {2147483600, 1288490250, 644245150}, 50, 4,
+         4, {}},
     };
     for (const OfferCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +171,8 @@ protected:
     {
         g_VehicleManager.ResetRace();
         g_ParticleEffects.Reset();
+        // The places counted here would make the next test's rivals stronger.
+        g_PlayerStats = CPlayerStats{};
         VehicleTest::TearDown();
     }
     // The player's car in the manager's list with a route of the given length.
@@ -179,6 +188,16 @@ protected:
         g_VehicleManager.m_nRaceRoutePoints = points;
         SetRaceFigures(&g_RaceInfo, RouteLength(route.data(), points), timeRace, 0, cars, 0);
         g_RaceInfo.m_pRoute = g_VehicleManager.m_RaceRoute;
+        return player;
+    }
+    // A time race started and led by the player a second in.
+    CVehicle* LeadingTimeRace()
+    {
+        CVehicle* player = OfferRace(120, 0, 1);
+        g_VehicleManager.SetupRaceGrid();
+        g_VehicleManager.StartRace();
+        g_RaceInfo.m_fClock = 1.0f;
+        g_VehicleManager.UpdateRacePlaces();
         return player;
     }
     static int LiveEmitters()
@@ -356,15 +375,23 @@ TEST_F(RaceTest, FinishBookkeeping)
 
 TEST_F(RaceTest, AbandonedRaceCountsNoPlace)
 {
-    CVehicle* player = OfferRace(120, 0, 1);
-    g_VehicleManager.SetupRaceGrid();
-    g_VehicleManager.StartRace();
-    g_RaceInfo.m_fClock = 1.0f;
-    g_VehicleManager.UpdateRacePlaces();
+    CVehicle* player = LeadingTimeRace();
     ASSERT_EQ(player->m_nRacePlace, 0);
     g_VehicleManager.FinishRace(); // stopped by an arrest or a shop
     EXPECT_EQ(player->m_nRacePlace, -1);
     EXPECT_EQ(g_PlayerStats.m_nRacesPlaced, 0);
+}
+
+// A count of places at the int range's end stays there when one more comes.
+TEST_F(RaceTest, PlacesCountedAtTheIntRangesEndStayThere)
+{
+    CVehicle* player = LeadingTimeRace();
+    g_VehicleManager.CarFinished(player);
+    ASSERT_EQ(player->m_nRacePlace, 0);
+    g_PlayerStats.m_nRacesPlaced = INT_MAX;
+    g_VehicleManager.FinishRace();
+    EXPECT_EQ(player->m_nRacePlace, 0) << "a place was counted";
+    EXPECT_EQ(g_PlayerStats.m_nRacesPlaced, INT_MAX);
 }
 
 } // namespace test

@@ -14,6 +14,7 @@
 #include "world/Landscape.h"
 #include "world/Prop.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -362,6 +363,24 @@ TEST_F(DamageTest, HittingAPedestrian)
     EXPECT_EQ(g_PlayerStats.m_nPedestriansHit, 1);
     EXPECT_FLOAT_EQ(g_PlayerStats.m_fCriminalLevel, 0.26f);
     walker.m_pRagdoll = nullptr;
+}
+
+// Counts at the int range's end stay there: a crash and a pedestrian
+// knocked down add nothing past it.
+TEST_F(DamageTest, CountsAtTheIntRangesEndStayThere)
+{
+    CVehicle* car = Player();
+    CVehicle* traffic = Spawned(VEHICLE_TRAFFIC);
+    CHuman walker;
+    walker.m_nType = GTYPE_HUMAN;
+    g_PlayerStats.m_nRoadIncidents = g_PlayerStats.m_nPedestriansHit = INT_MAX;
+    car->ApplyCollisionDamage(&m_front, &m_back, traffic, 0.5f);
+    EXPECT_FLOAT_EQ(g_PlayerStats.m_fCriminalLevel, 0.0125f * 0.5f) << "the crash was counted";
+    g_GameTimer.m_fGameTime += 1000.0;
+    car->ApplyCollisionDamage(&m_front, &m_back, &walker, 0.0f);
+    EXPECT_FLOAT_EQ(g_PlayerStats.m_fCriminalLevel, 0.26f) << "the pedestrian was counted";
+    EXPECT_EQ(g_PlayerStats.m_nRoadIncidents, INT_MAX);
+    EXPECT_EQ(g_PlayerStats.m_nPedestriansHit, INT_MAX);
 }
 
 TEST_F(DamageTest, LampsNearADentGoOutAndComeBack)

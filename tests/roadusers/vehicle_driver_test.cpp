@@ -8,6 +8,7 @@
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,7 @@ protected:
         std::fill(std::begin(g_VehicleManager.m_Cars), std::end(g_VehicleManager.m_Cars), nullptr);
         g_pPlayerVehicle = nullptr;
         g_CityLogic.SetScene(0, nullptr, nullptr);
+        g_PlayerStats = CPlayerStats{};
         VehicleTest::TearDown();
     }
     // A car listed with the manager (the fixture frees it).
@@ -271,6 +273,30 @@ TEST_F(DriverTest, DisabledPoliceCarPaysOnceAndNoPlayerMeansTraffic)
     g_pPlayerVehicle = nullptr;
     chaser->DrivePursuit();
     EXPECT_EQ(chaser->m_nAIState, AI_STATE_TRAFFIC);
+}
+
+// A career at the int range's end (a long one, or a save that says so)
+// stays there: the wrecked police car's pay and point and an arrest add
+// nothing past it.
+TEST_F(DriverTest, FiguresAtTheIntRangesEndStayThere)
+{
+    CVehicle* player = Player();
+    g_PlayerStats.m_nMoney = g_PlayerStats.m_nEarningsTotal = g_PlayerStats.m_nRatingPoints = INT_MAX;
+    g_PlayerStats.m_nArrests = INT_MAX;
+    CVehicle* wreck = WreckedPursuer({0, 1, 15});
+    wreck->UpdateBehaviour();
+    ASSERT_EQ(wreck->m_nKind, VEHICLE_TRAFFIC) << "the wreck has paid";
+
+    CVehicle* police = Listed(VEHICLE_POLICE, player->m_vPosition + D3DXVECTOR3(4.0f, 0.0f, 0.0f));
+    police->SetAIState(AI_STATE_PURSUIT);
+    player->m_fSpeed = 0.0f;
+    g_PlayerStats.m_fCriminalLevel = 0.5f;
+    g_PlayerStats.m_fArrestTimer = 5.0f - kDt / 2.0f;
+    player->UpdatePlayerInput();
+    ASSERT_EQ(g_CityLogic.m_nScene, 60) << "arrested";
+    for (std::int32_t figure : {g_PlayerStats.m_nMoney, g_PlayerStats.m_nEarningsTotal, g_PlayerStats.m_nRatingPoints,
+                                g_PlayerStats.m_nArrests})
+        EXPECT_EQ(figure, INT_MAX);
 }
 
 // A police car wrecked in the chase stops pursuing: standing still beside

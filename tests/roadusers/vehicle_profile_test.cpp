@@ -6,6 +6,7 @@
 #include "platform/Win32.h"
 #include "shell/GameSteps.h"
 #include "shell/Profile.h"
+#include "writers/ProfileWriter.h"
 
 #include <cstring>
 
@@ -58,6 +59,51 @@ TEST_F(VehicleTest, ProfileLoadRedentsThenRepairsThePlayersCar)
     EXPECT_EQ(car->m_nKind, VEHICLE_PLAYER);
     EXPECT_EQ(car->m_nControlMode, 2);
 
+    g_nProfile = -1;
+    g_Game.m_pCamera = nullptr;
+}
+
+// The played save the sample tools write (a fuzz seed among others) fits
+// the sample car's body: every one of its dents is taken before the repair.
+std::uint32_t s_dentsBeforeRepair = 0;
+
+void CountDents(const char* step)
+{
+    if (std::strncmp(step, "g_pPlayerVehicle->RepairBody", 28) != 0)
+        return;
+    s_dentsBeforeRepair = 0;
+    for (std::uint32_t i = 0; i < g_pPlayerVehicle->m_nBodyVertices; ++i)
+        s_dentsBeforeRepair += g_pPlayerVehicle->m_pDeform[i].fAmount > 0.0f ? 1 : 0;
+}
+
+TEST_F(VehicleTest, ThePlayedSampleSaveDentsTheSampleCar)
+{
+    plat::SetHeadless(true);
+    g_Game.m_pCamera = &g_Game.m_Cameras[0];
+    g_nProfile = 0;
+    const tools::ProfileSave played = tools::PlayedProfile();
+    WriteRaw("Save/Profile01.sav", tools::EncodeProfile(played));
+    std::uint32_t dents = 0;
+    for (std::uint32_t i = 0; i < played.dentCount; ++i) {
+        float amount = 0.0f;
+        std::memcpy(&amount, played.dentRecords.data() + 40 * i + 24, sizeof amount);
+        dents += amount > 0.0f ? 1 : 0;
+    }
+
+    s_dentsBeforeRepair = 0;
+    g_pGameStepObserver = CountDents;
+    const int loaded = g_Game.LoadGame();
+    g_pGameStepObserver = nullptr;
+    ASSERT_EQ(loaded, 1);
+    ASSERT_NE(g_pPlayerVehicle, nullptr);
+    EXPECT_EQ(played.dentCount, g_pPlayerVehicle->m_nBodyVertices);
+    EXPECT_GT(dents, 0u);
+    EXPECT_EQ(s_dentsBeforeRepair, dents);
+    EXPECT_EQ(g_pPlayerVehicle->m_UpgradeLevels[CHASSIS], 3);
+    EXPECT_EQ(g_PlayerStats.m_nRatingPoints, 96);
+
+    // Its places would make the next test's rivals stronger.
+    g_PlayerStats = CPlayerStats{};
     g_nProfile = -1;
     g_Game.m_pCamera = nullptr;
 }

@@ -1,7 +1,11 @@
 // Saving and loading a profile through the real file system.
+#include "game/CityLogic.h"
+#include "game/GameInterface.h"
 #include "game/PlayerStats.h"
+#include "game/SceneIds.h"
 #include "game/TaxiJob.h"
 #include "platform/Win32.h"
+#include "roadusers/RaceInfo.h"
 #include "roadusers/Vehicle.h"
 #include "shell/FileFailures.h"
 #include "shell/Game.h"
@@ -16,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -296,6 +303,124 @@ TEST_F(ProfileTest, MissingFileOrCarThatNoLongerLoadsFails)
     s_loadSteps.clear();
     EXPECT_EQ(g_Game.LoadGame(), 0);
     EXPECT_TRUE(s_loadSteps.empty()) << "without a profile the world is left alone";
+}
+
+// One 32-bit field of the statistics (0..12) or the timer record (0..7)
+// changed in the save the tests start from.
+struct CraftedField {
+    const char* what;
+    int field;
+    std::uint32_t bits;
+};
+
+// Loads the save the tests start from as change leaves it.
+template <typename Change>
+bool LoadChanged(Change change)
+{
+    tools::ProfileSave save = ExpectedSave();
+    change(save);
+    test::WriteWholeFile(kSavePath, tools::EncodeProfile(save));
+    return g_Game.LoadGame() == 1;
+}
+
+std::uint32_t Bits(std::int32_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+
+// Counts, dollars and figures no played game reaches load held to what one
+// does, and the race offer's prizes made from the rating points stay whole
+// fifties, highest first.
+TEST_F(ProfileTest, CraftedStatisticsLoadWithinWhatAPlayedGameHolds)
+{
+    const CraftedField cases[] = {
+        {"rating points 214,748,365", 9, 214748365u},
+        {"rating points 2^31-1", 9, Bits(INT_MAX)},
+        {"rating points -2^31", 9, Bits(INT_MIN)},
+        {"money -1", 0, Bits(-1)},
+        {"races placed -2^31", 2, Bits(INT_MIN)},
+        {"road incidents -5", 3, Bits(-5)},
+        {"pedestrians hit -1", 4, Bits(-1)},
+        {"arrests -2^31", 5, Bits(INT_MIN)},
+        {"fines -1", 6, Bits(-1)},
+        {"earnings -2^31", 7, Bits(INT_MIN)},
+        {"damage figure +inf", 8, tools::FloatBits(kInf)},
+        {"damage figure nan", 8, tools::FloatBits(kNan)},
+        {"damage figure -3", 8, tools::FloatBits(-3.0f)},
+    };
+    for (const CraftedField& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadChanged([&c](tools::ProfileSave& save) { save.stats[c.field] = c.bits; }));
+        const CPlayerStats& s = g_PlayerStats;
+        for (std::int32_t count : {s.m_nMoney, s.m_nRacesPlaced, s.m_nRoadIncidents, s.m_nPedestriansHit, s.m_nArrests,
+                                   s.m_nFinesTotal, s.m_nEarningsTotal, s.m_nRatingPoints})
+            EXPECT_GE(count, 0);
+        EXPECT_TRUE(s.m_fDamageTotal >= 0.0f && std::isfinite(s.m_fDamageTotal)) << s.m_fDamageTotal;
+        for (int timeRace : {0, 1}) {
+            RaceInfo offer{};
+            SetRaceFigures(&offer, 3000.0f, timeRace, 2, 8, s.m_nRatingPoints);
+            EXPECT_GT(offer.m_nPrize[2], 0) << timeRace;
+            EXPECT_GE(offer.m_nPrize[0], offer.m_nPrize[1]) << timeRace;
+            EXPECT_GE(offer.m_nPrize[1], offer.m_nPrize[2]) << timeRace;
+            for (std::int32_t prize : offer.m_nPrize)
+                EXPECT_EQ(prize % 50, 0) << timeRace;
+        }
+    }
+}
+
+// Clocks past what the game's 32-bit stamps hold, or below 0, load held to
+// the limit: the scene Continue starts stamps the game clock as it is, and
+// a stamp of the real clock is that clock too.
+TEST_F(ProfileTest, CraftedClocksLoadWithinWhatTheStampsHold)
+{
+    const CraftedField cases[] = {
+        {"game clock 1e10", 4, tools::FloatBits(1e10f)},
+        {"game clock 2^31", 4, tools::FloatBits(2147483648.0f)},
+        {"game clock -1e10", 4, tools::FloatBits(-1e10f)},
+        {"game clock max float", 4, tools::FloatBits(std::numeric_limits<float>::max())},
+        {"real clock 1e10", 5, tools::FloatBits(1e10f)},
+        {"real clock -3e38", 5, tools::FloatBits(-3e38f)},
+        {"saved clock 1e10", 6, tools::FloatBits(1e10f)},
+    };
+    for (const CraftedField& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadChanged([&c](tools::ProfileSave& save) { save.timer[c.field] = c.bits; }));
+        for (double clock : {g_GameTimer.m_fGameTime, g_GameTimer.m_fRealTime, g_GameTimer.m_fSavedGameTime}) {
+            EXPECT_GE(clock, 0.0);
+            EXPECT_LT(clock, 2147483648.0) << "beyond what a stamp holds";
+        }
+        g_CityLogic.SetScene(SCENE_CONTINUE_GAME, nullptr, nullptr);
+        EXPECT_EQ(g_CityLogic.m_nStartTime, static_cast<std::int32_t>(g_GameTimer.m_fGameTime));
+        EXPECT_EQ(ClockStamp(g_GameTimer.m_fRealTime), static_cast<std::int32_t>(g_GameTimer.m_fRealTime));
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    }
+}
+
+// A play time no played profile reaches loads as the longest one, and the
+// driver information splits it into days, hours and minutes.
+TEST_F(ProfileTest, CraftedPlayTimeShowsAsAtMostTheLongestPlayedProfile)
+{
+    const struct {
+        const char* what;
+        float seconds;
+        const char* row;
+    } cases[] = {
+        {"3e38", 3e38f, "20d 20h 0m"},
+        {"+inf", kInf, "20d 20h 0m"},
+        {"nan", kNan, "0d 0h 0m"},
+        {"-7200", -7200.0f, "0d 0h 0m"},
+        {"a week, an hour and a minute", 7 * 86400.0f + 3660.0f, "7d 1h 1m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadChanged([&c](tools::ProfileSave& save) { save.stats[1] = tools::FloatBits(c.seconds); }));
+        EXPECT_TRUE(g_PlayerStats.m_fPlayTime >= 0.0f && std::isfinite(g_PlayerStats.m_fPlayTime));
+        g_GameInterface.RebuildDriverInfo();
+        EXPECT_STREQ(g_GameInterface.m_DriverInfoPanel.m_szDriverInfoRows[1], c.row);
+    }
 }
 
 TEST(ProfileParse, NameAndPathComeOutTerminatedAndTheViewInRange)

@@ -4,6 +4,7 @@
 #include "writers/ArchiveWriter.h"
 #include "writers/FileBytes.h"
 #include "writers/ImageWriters.h"
+#include "writers/ProfileWriter.h"
 #include "writers/SampleCity.h"
 #include "writers/SectorFiles.h"
 
@@ -159,6 +160,7 @@ bool WriteFuzzSeeds(const std::string& sampleRoot, const std::string& outDir)
     ok = ok && CopySeed(root, "Data/Audio/E01.wav", out, "sounds");
     ok = ok && CopySeed(root, "Data/Audio/App01.wav", out, "sounds");
     ok = ok && CopySeed(root, "Save/Profile01.sav", out, "profile");
+    ok = ok && WriteSeed(out / "profile", "played", EncodeProfile(PlayedProfile()));
     ok = ok && CopySeed(root, "Data/Misc/RacersName.obj", out, "racer_names");
     ok = ok && CopySeed(root, "Data/Humans/Male/Main.obj", out, "human_description");
     // The mesh target reads its vertex format from the first byte.

@@ -494,17 +494,23 @@ std::string EncodeBody(const BodyData& body)
     for (int g = 0; g < 5; ++g)
         for (std::size_t i = 0; i < triCount[g] * 3u; ++i)
             PutU16(&out, body.indices[g][i]);
-    for (const BodyRecord& r : BodyRecords(body)) {
-        for (float f : r.base)
-            PutF32(&out, f);
-        for (float f : r.dented)
-            PutF32(&out, f);
-        PutF32(&out, r.amount);
-        for (std::uint16_t t : r.twins)
-            PutU16(&out, t);
-        out.push_back(static_cast<char>(r.twinCount));
-        out.append(3, '\0');
-    }
+    for (const BodyRecord& r : BodyRecords(body))
+        out += EncodeBodyRecord(r);
+    return out;
+}
+
+std::string EncodeBodyRecord(const BodyRecord& r)
+{
+    std::string out;
+    for (float f : r.base)
+        PutF32(&out, f);
+    for (float f : r.dented)
+        PutF32(&out, f);
+    PutF32(&out, r.amount);
+    for (std::uint16_t t : r.twins)
+        PutU16(&out, t);
+    out.push_back(static_cast<char>(r.twinCount));
+    out.append(3, '\0');
     return out;
 }
 

@@ -47,6 +47,8 @@ struct BodyData {
 std::string EncodeBody(const BodyData& body);
 // The records EncodeBody writes, for tests.
 std::vector<BodyRecord> BodyRecords(const BodyData& body);
+// One dent record's 40 bytes, as a body file and a save's car record hold it.
+std::string EncodeBodyRecord(const BodyRecord& r);
 
 // Every file of the sample cars, paths under the data root.
 std::vector<SampleFile> SampleVehicleFiles();
