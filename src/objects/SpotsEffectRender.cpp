@@ -122,7 +122,10 @@ void CShadowEffect::Render()
     if (owner->m_nFrame >= mesh->m_nFrames[kShadowPart] || !mesh->m_ppMeshes[kShadowPart])
         return;
     const D3DXVECTOR3 centre(g_Game.m_vShadowCenter[0], g_Game.m_vShadowCenter[1], g_Game.m_vShadowCenter[2]);
-    if (Vec3Distance(&centre, &owner->m_vPosition) - owner->m_fSphereRadius > kShadowReach)
+    // The loading's warm-up draws every caster, so that each kind's program
+    // is made before one comes into reach.
+    if (Vec3Distance(&centre, &owner->m_vPosition) - owner->m_fSphereRadius > kShadowReach &&
+        !g_Game.m_bDrawEveryPass)
         return;
     if (owner->m_nType == GTYPE_VEHICLE) {
         if (owner->m_fCameraDistance > kCarShadowDistance)

@@ -63,6 +63,10 @@ public:
     // The first free ring started, or null when all are in use.
     CWaterRing* SpawnRing(const D3DXVECTOR3* position);
     void Update();
+    // The loading's program warm-up lays a short strip at the point in the
+    // last free slot (at non-null) and takes it up again (at null): no strip
+    // is drawn before play otherwise.
+    void ShowStandInTrail(const D3DXVECTOR3* at);
     void RenderSkidTrails();
     void RenderRings();
 

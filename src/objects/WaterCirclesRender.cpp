@@ -27,6 +27,25 @@ static bool TrailVisible(const CSkidTrail& trail)
     return EffectSphereVisible(&centre, Vec3Distance(&centre, &first));
 }
 
+void CWaterCircles::ShowStandInTrail(const D3DXVECTOR3* at)
+{
+    CSkidTrail& trail = m_SkidTrails[SKID_TRAILS - 1];
+    if (!at) {
+        if (trail.m_nTicket == 0)
+            trail.Clear();
+        return;
+    }
+    if (trail.m_bActive)
+        return;
+    const D3DXVECTOR3 side(0.1f, 0.0f, 0.0f), ahead(0.0f, 0.0f, 1.0f);
+    SetEffectVertex(&trail.m_Vertices[0], *at - side, 0, 0.0f, 0.0f);
+    SetEffectVertex(&trail.m_Vertices[1], *at + side, 0, 0.0f, 0.0f);
+    SetEffectVertex(&trail.m_Vertices[2], *at + ahead - side, 0x40000000u, 0.0f, 0.0f);
+    SetEffectVertex(&trail.m_Vertices[3], *at + ahead + side, 0x40000000u, 0.0f, 0.0f);
+    trail.m_nPoints = 2;
+    trail.m_bActive = 1;
+}
+
 void CWaterCircles::RenderSkidTrails()
 {
     if (!g_D3DRender.m_pDevice)

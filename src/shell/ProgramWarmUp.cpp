@@ -2,15 +2,23 @@
 // (on the software renderer a program's first draw in a new set of states
 // compiles its code too), so the programs the views ask for are made while
 // the loading screen is up: unseen frames of every render pass of the world
-// at the start position. A lit program serves every set of lights (the sun
-// and the moon, the street lamps, the headlight), so lamps coming on later
-// make none. The traffic and the pedestrians come later, so stand-ins of
-// them are drawn in their own passes.
+// at the start position (its sectors stream in only with the first frame
+// of play). A lit program serves every set of lights (the sun and the moon,
+// the street lamps, the headlight), so lamps coming on later make none.
+// What play brings into view later is drawn by stand-ins: a prop of every
+// model the city loaded, a stone, a leaf shadow caster and a skid trail in
+// those frames, drawn as at night; the traffic and the pedestrians in their
+// own passes; and a board of each kind into its own target.
 #include "graphics/D3DRender.h"
+#include "objects/WaterCircles.h"
 #include "platform/D3D9Gl.h"
 #include "roadusers/HumanManager.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/Game.h"
+#include "world/FieldObjectManager.h"
+#include "world/InfoScreenManager.h"
+#include "world/PropManager.h"
+#include "world/Sky.h"
 
 namespace {
 
@@ -57,6 +65,16 @@ void DrawStandIns(IDirect3DDevice9* device)
     g_VehicleManager.ShowTemplates(0, 1.0f);
 }
 
+// What play brings into view later, shown in the unseen frames: a prop of
+// every model, a stone and a leaf quad among the shadow casters, and a skid
+// trail at the point looked at.
+void ShowWorldStandIns(int shown, const D3DXVECTOR3& at)
+{
+    g_PropManager.ShowStandIns(shown);
+    g_FieldObjects.ShowStandIns(shown, &at);
+    g_WaterCircles.ShowStandInTrail(shown ? &at : nullptr);
+}
+
 } // namespace
 
 void CGame::WarmUpPrograms()
@@ -70,9 +88,20 @@ void CGame::WarmUpPrograms()
     // it too, so that its program is ready by then.
     const float blur = g_D3DRender.m_fMotionBlur;
     g_D3DRender.m_fMotionBlur = 1.0f;
+    // The street lamps' lights and the pools they cast show only at night:
+    // the unseen frames are drawn as at night.
+    const float lights = g_Sky.m_fLightsFactor;
+    g_Sky.m_fLightsFactor = 1.0f;
+    ShowWorldStandIns(1, m_pCamera->m_vTarget);
     DrawUnseenFrames(device);
+    ShowWorldStandIns(0, m_pCamera->m_vTarget);
+    g_Sky.m_fLightsFactor = lights;
     g_D3DRender.m_fMotionBlur = blur;
     DrawStandIns(device);
+    if (SUCCEEDED(device->BeginScene())) {
+        g_InfoScreens.RenderStandIns();
+        device->EndScene();
+    }
     m_bDrawEveryPass = 0;
     // The frames are never presented: the next one clears over them.
 }

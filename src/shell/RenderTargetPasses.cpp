@@ -188,7 +188,9 @@ void CGame::RenderWaterPass()
         {"r.LockBatchBuffers()", [](CGame&) { g_D3DRender.LockBatchBuffers(); }},
         {"g_Sky.Render()", [](CGame&) { g_Sky.Render(); }},
         {nullptr, RenderReflectedCity,
-         [](const CGame&) { return g_nWater > 0 && g_Landscape.m_nClosedWaterParts > 1; }},
+         [](const CGame& game) {
+             return g_nWater > 0 && (g_Landscape.m_nClosedWaterParts > 1 || game.m_bDrawEveryPass);
+         }},
         {"g_Sky.RenderSunFlare()", [](CGame&) { g_Sky.RenderSunFlare(); }},
         {"r.UnlockBatchBuffers()", [](CGame&) { g_D3DRender.UnlockBatchBuffers(); }},
         {"r.DrawShaderLightBatch()", [](CGame&) { g_D3DRender.DrawShaderLightBatch(); }},

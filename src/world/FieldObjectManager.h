@@ -78,8 +78,17 @@ public:
     TreeRecord* m_pTreeBuild = nullptr;
     StoneRecord* m_pStoneBuild = nullptr;
     float m_fUpdateTimer = 0.0f;
+    // The loading's program warm-up (shown 1): no sector has placed its
+    // field objects yet, so a stone loaded for the while at the point, and
+    // a leaf quad of the trees' shadow casters, are drawn in their passes;
+    // shown 0 lets them go. The game's random sequence is left as it was.
+    void ShowStandIns(int shown, const D3DXVECTOR3* at);
+    int m_bStandIns = 0;
+    CStoneObject* m_pStandInStone = nullptr;
 
 private:
+    void RenderStandInStone();
+    void DrawStandInShadowCaster();
     void EndGrass(CLandscapeSector* sector);
     void EndTrees(CLandscapeSector* sector);
     void EndStones(CLandscapeSector* sector);

@@ -164,6 +164,8 @@ void CFieldObjectManager::RenderShadowCasters()
             g_D3DRender.AddDrawnFaces(triangles);
         }
     }
+    if (m_bStandIns)
+        DrawStandInShadowCaster();
     g_D3DRender.SetMipLodBias(2.0f, 0);
     g_D3DRender.SetMipLodBias(2.0f, 1);
     g_D3DRender.SetTexture(INVALID_TEXTURE_ID, 0, 0);

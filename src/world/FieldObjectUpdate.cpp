@@ -109,6 +109,8 @@ void CFieldObjectManager::RenderTrees()
 
 void CFieldObjectManager::RenderStones()
 {
+    if (m_bStandIns)
+        RenderStandInStone();
     for (int i = 0; i < m_nStoneFields[0]; ++i) {
         StoneRecord* record = m_pStones[0][i];
         if (!SectorNear(record->pSector, kStoneFar))

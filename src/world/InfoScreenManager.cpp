@@ -111,6 +111,27 @@ void CInfoScreenManager::Render()
 {
     if (m_nScreens == 0)
         return;
+    DrawBoards(m_pScreens, m_nScreens, false);
+}
+
+void CInfoScreenManager::RenderStandIns()
+{
+    CInfoScreen* boards[4] = {};
+    for (int kind = 0; kind < 4; ++kind) {
+        boards[kind] = new CInfoScreen(kind, nullptr);
+        for (int l = 0; l < INFO_SCREEN_LAYERS; ++l) {
+            boards[kind]->m_nItem[l] = l;
+            boards[kind]->m_fDuration[l] = 1.0f;
+            boards[kind]->m_fTime[l] = 0.5f;
+        }
+    }
+    DrawBoards(boards, 4, true);
+    for (CInfoScreen* board : boards)
+        delete board;
+}
+
+void CInfoScreenManager::DrawBoards(CInfoScreen* const* boards, std::uint32_t count, bool standIns)
+{
     CD3DRender& r = g_D3DRender;
     r.SaveRenderTarget();
     // The boards draw without depth: the frame's depth surface may be
@@ -122,8 +143,12 @@ void CInfoScreenManager::Render()
     const float width = r.m_fScreenWidth, height = r.m_fScreenHeight;
     const float scaleX = r.m_fScaleX, scaleY = r.m_fScaleY;
     r.m_fScaleX = r.m_fScaleY = 1.0f;
-    for (std::uint32_t i = 0; i < m_nScreens; ++i)
-        m_pScreens[i]->Render();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (standIns)
+            boards[i]->Draw();
+        else
+            boards[i]->Render();
+    }
     r.RestoreRenderTarget();
     r.RestoreDepthStencil();
     r.m_fScreenWidth = width;
@@ -212,8 +237,15 @@ void CInfoScreen::Render()
         ReleaseTarget();
         return;
     }
+    if (!m_pOwner->m_bVisible || !CreateTarget() || !FacesCamera())
+        return;
+    Draw();
+}
+
+void CInfoScreen::Draw()
+{
     IDirect3DDevice9* device = g_D3DRender.m_pDevice;
-    if (!m_pOwner->m_bVisible || !device || !CreateTarget() || !FacesCamera())
+    if (!device || !CreateTarget())
         return;
     g_D3DRender.m_fScreenWidth = static_cast<float>(m_nWidth);
     g_D3DRender.m_fScreenHeight = static_cast<float>(m_nHeight);

@@ -29,6 +29,10 @@ public:
     int Init();
     void Release();
     void Render();
+    // The loading's program warm-up: a board of each kind drawn once into
+    // its own target with fixed pictures, then deleted (the boards of the
+    // city keep their random runs as they were).
+    void RenderStandIns();
     // 1 when the board was listed (the list holds 128).
     int Register(CInfoScreen* screen);
     // A board not in the list: nothing.
@@ -52,6 +56,10 @@ public:
     std::uint32_t m_nScreens = 0;
     // The interface's font for the invitation text; null draws no text.
     CGameFont* m_pFont = nullptr;
+
+private:
+    // Every board given drawn into its target (stand-ins whatever their owner).
+    void DrawBoards(CInfoScreen* const* boards, std::uint32_t count, bool standIns);
 };
 
 extern CInfoScreenManager g_InfoScreens;
@@ -68,6 +76,8 @@ public:
     ~CInfoScreen();
 
     void Render();
+    // Into the target, whatever the owner: the content and the edge mask.
+    void Draw();
     void DrawContent();
     void PickItem(int layer);
     // False when the target could not be made.

@@ -13,6 +13,7 @@ class CProp;
 enum {
     PROP_POOL_SIZE = 5120, // at most 8192: the building sort's tree holds that many
     PROP_MAX_SHOPS = 64,
+    PROP_STAND_INS = 512, // models shown by the warm-up at most
 };
 
 // Minimum camera distance over ranges of the pool, for the building sort.
@@ -55,6 +56,11 @@ public:
     // or in the environment cube around the player.
     bool AnyDrawn(int typeMask) const;
     void RefreshVisibility();
+    // The loading's warm-up shows one prop of every model the city has
+    // loaded, in view and at the camera (shown 1), those of sectors out of
+    // range linked into the pool for the while, so that each kind's
+    // programs are made before play; shown 0 puts each back as it was.
+    void ShowStandIns(int shown);
     void ApplyBuildingOcclusion();
     CProp* FindPropTouching(int typeMask, const D3DXVECTOR3* position, float radius);
     // The prop of both masks (class mask -1: any class) nearest the position
@@ -76,6 +82,15 @@ public:
     // Time since the last entrance check; the shop screens set it to -4.0
     // when the player drives off, so the next check comes 4.5 s later.
     float m_fShopTimer = 0.0f;
+
+    struct StandIn {
+        CProp* prop;
+        int visible;
+        float distance;
+        int linked; // linked into the pool for the warm-up only
+    };
+    StandIn m_StandIns[PROP_STAND_INS] = {};
+    std::uint32_t m_nStandIns = 0;
 };
 
 extern CPropManager g_PropManager;

@@ -17,6 +17,7 @@
 // building shapes every later tree.
 #include "world/SectorFieldQueue.h"
 
+#include "shell/OwnGenerator.h"
 #include "world/LandscapeSector.h"
 
 #include <climits>
@@ -25,12 +26,6 @@
 CSectorFieldQueue g_SectorFieldQueue;
 
 namespace {
-
-#if defined(__GLIBC__)
-constexpr bool kOwnGenerators = true;
-#else
-constexpr bool kOwnGenerators = false; // another rand() may not be random(): build at once
-#endif
 
 // The work of placing, counted in cell visits (some 40 ns each): a grass
 // tuft costs about one more, a tree or a stone some sixty (its description
@@ -46,18 +41,6 @@ int ClosingCost(int kind)
     const TreeRecord* trees = g_FieldObjects.m_pTreeBuild;
     return kind == FIELD_TREES && trees ? 30 * static_cast<int>(trees->nTrees) : 0;
 }
-
-// The build's own generator is the one rand() draws from while this lives.
-class OwnGenerator {
-public:
-    explicit OwnGenerator(std::int32_t* state) : m_pGame(setstate(reinterpret_cast<char*>(state))) {}
-    ~OwnGenerator() { setstate(m_pGame); }
-    OwnGenerator(const OwnGenerator&) = delete;
-    OwnGenerator& operator=(const OwnGenerator&) = delete;
-
-private:
-    char* m_pGame;
-};
 
 } // namespace
 
@@ -94,7 +77,7 @@ int CSectorFieldQueue::Take(CLandscapeSector* sector)
     build = SectorFieldBuild{};
     build.sector = sector;
     // A valid state of the full size; each pass seeds it again.
-    setstate(initstate(1, reinterpret_cast<char*>(build.random), sizeof build.random));
+    InitOwnGenerator(build.random);
     m_pPassLast = sector;
     return 1;
 }

@@ -4,6 +4,7 @@
 // once, and the game's random sequence runs on as it would have.
 #pragma once
 
+#include "shell/OwnGenerator.h"
 #include "world/FieldObjectManager.h"
 
 #include <cstdint>
@@ -11,8 +12,7 @@
 class CLandscapeSector;
 
 enum {
-    FIELD_QUEUE_MAX = 64,        // sectors waiting at most; a full queue finishes its oldest
-    FIELD_QUEUE_STATE_WORDS = 32, // a generator state of 128 bytes, the C library's own size
+    FIELD_QUEUE_MAX = 64, // sectors waiting at most; a full queue finishes its oldest
 };
 
 // One sector's placement under way: the pass (kind) and its next cell, the
@@ -23,7 +23,7 @@ struct SectorFieldBuild {
     int cell = 0;
     int lastKind = FIELD_STONES;
     FieldBuildObjects objects{};
-    std::int32_t random[FIELD_QUEUE_STATE_WORDS] = {};
+    std::int32_t random[OWN_GENERATOR_STATE_WORDS] = {};
 };
 
 class CSectorFieldQueue {

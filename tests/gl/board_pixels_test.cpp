@@ -11,6 +11,8 @@
 #include "world/PropManager.h"
 #include "writers/PropDescriptions.h"
 
+#include <cstdlib>
+
 namespace gltest {
 namespace {
 
@@ -126,6 +128,31 @@ TEST_F(BoardPixelsTest, TheBoardShowsItsPictureAndTheFrameStateComesBack)
             shown += !Near(p, kClear, 8) && Red(p) + Green(p) + Blue(p) > 40;
         }
     EXPECT_GT(shown, total * 3 / 4);
+}
+
+// The loading's warm-up draws a stand-in board of each kind with fixed
+// pictures: none stays listed, no picture is picked at random (the game's
+// sequence runs on as it would have), and a real board coming into view
+// later makes no program of its own.
+TEST_F(BoardPixelsTest, StandInBoardsLeaveNoBoardNoDrawAndNoProgramToMake)
+{
+    std::srand(77);
+    const int next = std::rand();
+    std::srand(77);
+    g_InfoScreens.RenderStandIns();
+    EXPECT_EQ(g_InfoScreens.m_nScreens, 0u);
+    EXPECT_EQ(std::rand(), next) << "a stand-in picked a picture at random";
+    const size_t programs = plat::ProgramCacheSize(device);
+    ASSERT_GT(programs, 0u);
+
+    CProp* board = PlaceBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->m_pSelfIllum, nullptr);
+    CInfoScreen* screen = board->m_pSelfIllum->m_pInfoScreen;
+    ASSERT_NE(screen, nullptr);
+    g_InfoScreens.Render();
+    EXPECT_NE(screen->m_pTexture, nullptr) << "the real board was drawn";
+    EXPECT_EQ(plat::ProgramCacheSize(device), programs);
 }
 
 } // namespace

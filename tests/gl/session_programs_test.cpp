@@ -1,11 +1,13 @@
 // The programs a GL device compiles for one game of a run are given back by
 // the game's reset: every game starts with what its own start compiles, not
-// with every program the games before it drew with.
+// with every program the games before it drew with. What a pass leaves set
+// on a stage that does nothing to the colour makes no program of its own.
 #include "GlFixture.h"
 
 #include "graphics/D3DRender.h"
 #include "shell/Game.h"
 
+#include <utility>
 #include <vector>
 
 namespace gltest {
@@ -58,6 +60,65 @@ TEST_F(SessionProgramsTest, EveryGameOfARunStartsWithTheProgramsOfItsOwnStart)
     ASSERT_GT(atStart[0], 0u);
     EXPECT_EQ(atStart[1], atStart[0]) << "the second game";
     EXPECT_EQ(atStart[2], atStart[0]) << "the third game";
+}
+
+// What the passes drawn before leave set where a draw does not read it (an
+// argument its operation does not use, a texture on a stage that only
+// hands the colour on, such a stage itself): the same drawing, no program
+// of its own. A stage that does read what was left still makes one.
+TEST_F(SessionProgramsTest, StatesADrawDoesNotReadMakeNoProgram)
+{
+    IDirect3DTexture9* picture = MakeTexture(1, 1, {0xFF8040C0});
+    IDirect3DTexture9* leftOver = MakeTexture(1, 1, {0xFF00FF00});
+    using State = std::pair<D3DTEXTURESTAGESTATETYPE, DWORD>;
+    const std::vector<State> base0 = {{D3DTSS_COLOROP, D3DTOP_SELECTARG1}, {D3DTSS_COLORARG0, D3DTA_CURRENT},
+                                      {D3DTSS_COLORARG1, D3DTA_TEXTURE},   {D3DTSS_COLORARG2, D3DTA_CURRENT},
+                                      {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1}, {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}};
+    auto set = [this](DWORD stage, const std::vector<State>& states) {
+        for (const State& s : states)
+            device->SetTextureStageState(stage, s.first, s.second);
+    };
+    auto passing = [](DWORD op, DWORD arg1, DWORD arg2) {
+        return std::vector<State>{{D3DTSS_COLOROP, op}, {D3DTSS_COLORARG1, arg1}, {D3DTSS_COLORARG2, arg2},
+                                  {D3DTSS_ALPHAOP, op}, {D3DTSS_ALPHAARG1, arg1}, {D3DTSS_ALPHAARG2, arg2}};
+    };
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTexture(0, picture);
+    set(0, base0);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    DrawQuad();
+    const std::uint32_t drawn = Frame().At(kWidth / 2, kHeight / 2);
+    struct Case {
+        const char* what;
+        DWORD stage;
+        std::vector<State> states;
+        IDirect3DTexture9* bound; // on stage 1
+        bool ownProgram;
+    } cases[] = {
+        {"a first argument the operation does not use", 0, {{D3DTSS_COLORARG0, D3DTA_TEMP}}, nullptr, false},
+        {"a second argument the first is selected over", 0, {{D3DTSS_COLORARG2, D3DTA_TFACTOR}}, nullptr, false},
+        {"a texture left on a stage passing the colour on", 1,
+         passing(D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE), leftOver, false},
+        {"a stage passing the colour on, no texture", 1, passing(D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_DIFFUSE),
+         nullptr, false},
+        {"a stage passing it on by its second argument", 1, passing(D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT),
+         leftOver, false},
+        {"a stage reading its texture", 1, passing(D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT), leftOver, true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = plat::ProgramCacheSize(device);
+        set(c.stage, c.states);
+        device->SetTexture(1, c.bound);
+        DrawQuad();
+        EXPECT_EQ(plat::ProgramCacheSize(device) > before, c.ownProgram) << c.what;
+        EXPECT_EQ(Frame().At(kWidth / 2, kHeight / 2) == drawn, !c.ownProgram) << c.what;
+        set(0, base0);
+        device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    }
+    device->SetTexture(1, nullptr);
+    device->SetTexture(0, nullptr);
+    leftOver->Release();
+    picture->Release();
 }
 
 } // namespace

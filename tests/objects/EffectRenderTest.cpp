@@ -97,6 +97,30 @@ TEST_F(EffectRenderTest, EachKindDrawsAndAPausedFrameDrawsTheSameAgain)
     EXPECT_EQ(blend, static_cast<DWORD>(D3DBLEND_INVSRCALPHA)) << "flames blend last";
 }
 
+// The loading's warm-up lays a strip at the point looked at, drawn like any
+// other, and takes it up again: the pool hands out its strips and tickets
+// as if it had never been there.
+TEST_F(EffectRenderTest, TheWarmUpTrailDrawsAndLeavesThePoolAsItWas)
+{
+    const D3DXVECTOR3 at(0.0f, 0.0f, 2.0f);
+    const std::uint32_t lastTicket = g_WaterCircles.m_nLastTicket;
+    const struct {
+        const D3DXVECTOR3* at;
+        std::vector<std::pair<int, DWORD>> draws;
+    } cases[] = {{&at, {{1, 2}}}, {nullptr, {}}};
+    for (const auto& c : cases) {
+        g_WaterCircles.ShowStandInTrail(c.at);
+        Calls().Clear();
+        g_WaterCircles.RenderSkidTrails();
+        EXPECT_EQ(Draws(), c.draws) << (c.at ? "shown" : "taken up");
+    }
+    for (const CSkidTrail& trail : g_WaterCircles.m_SkidTrails)
+        EXPECT_TRUE(!trail.m_bActive && trail.m_nPoints == 0);
+    std::uint32_t ticket = 0;
+    EXPECT_EQ(g_WaterCircles.AllocSkidTrail(&ticket), &g_WaterCircles.m_SkidTrails[0]);
+    EXPECT_EQ(ticket, lastTicket + 1);
+}
+
 TEST_F(EffectRenderTest, WithoutVertexShadersOnlyGroundAndWaterDraw)
 {
     g_D3DRender.m_bShader11 = 0;

@@ -5,6 +5,7 @@
 #include "shell/RenderPasses.h"
 #include "writers/RenderDataWriter.h"
 
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -194,6 +195,34 @@ TEST_F(FieldRenderTest, TreesAndStonesDrawWithinTheirDistances)
         g_FieldObjects.RenderStones();
         EXPECT_EQ(Draws().size(), k.draws) << k.treeDistance;
     }
+}
+
+// Before any sector has placed its field objects the loading's warm-up
+// draws a stone loaded for the while and a leaf quad among the shadow
+// casters, then lets them go; the game's random sequence runs on as if it
+// had not (the stone's description and turn draw from a generator of their
+// own).
+TEST_F(FieldRenderTest, StandInsDrawAStoneAndALeafCasterAndLeaveTheSequence)
+{
+    std::srand(1234);
+    const int expected[3] = {std::rand(), std::rand(), std::rand()};
+    std::srand(1234);
+    const D3DXVECTOR3 at(0.0f, 16.0f, 0.0f);
+    const struct {
+        int shown;
+        size_t stoneDraws, casterDraws;
+    } cases[] = {{1, 1, 1}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        g_FieldObjects.ShowStandIns(c.shown, c.shown ? &at : nullptr);
+        Calls().Clear();
+        g_FieldObjects.RenderStones();
+        EXPECT_EQ(Draws().size(), c.stoneDraws) << "shown " << c.shown;
+        Calls().Clear();
+        g_FieldObjects.RenderShadowCasters();
+        EXPECT_EQ(Calls().Of(D3DOp::DrawPrimitiveUP).size(), c.casterDraws) << "shown " << c.shown;
+    }
+    for (int drawn : expected)
+        EXPECT_EQ(std::rand(), drawn);
 }
 
 // The device holds a sector's grass only while it is near: the pass makes the

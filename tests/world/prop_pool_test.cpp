@@ -66,6 +66,64 @@ TEST_F(PoolTest, LinkAndUnlinkKeepOrderAndSkipBridges)
     EXPECT_EQ(g_PropManager.m_pProps[2], nullptr);
 }
 
+// The loading's warm-up shows the first prop of each model, in the pool or
+// in a sector out of range (linked for the while), wherever it is and
+// whether seen or not, and puts each back as it was, the pool too; the
+// other props of a model, and a prop without a mesh, are left alone.
+TEST_F(PoolTest, StandInsShowOnePropOfEachModelAndPutItBack)
+{
+    CMeshRecord lamp, bench, kiosk;
+    struct Case {
+        CMeshRecord* mesh;
+        bool pooled;
+        int visible;
+        float distance;
+        bool standIn;
+    } cases[] = {
+        {&lamp, true, 0, 250.0f, true},    {&lamp, true, 0, 90.0f, false},   {&bench, true, 1, 35.0f, true},
+        {nullptr, true, 0, 12.0f, false}, {&bench, false, 0, 400.0f, false}, {&kiosk, false, 0, 900.0f, true},
+        {&kiosk, false, 1, 20.0f, false},
+    };
+    CLandscapeSector sector;
+    sector.m_nProps = 0;
+    std::vector<CProp*> props;
+    for (const Case& c : cases) {
+        CProp* prop = Keep(Bare(GTYPE_DECORS, {0, 0, 0}, 1));
+        prop->m_pMesh = c.mesh;
+        prop->m_bVisible = c.visible;
+        prop->m_fCameraDistance = c.distance;
+        if (c.pooled)
+            g_PropManager.LinkProp(prop, true);
+        else
+            sector.m_pProps[sector.m_nProps++] = prop;
+        props.push_back(prop);
+    }
+    const std::vector<CProp*> pool(g_PropManager.m_pProps, g_PropManager.m_pProps + g_PropManager.m_nProps);
+    CLandscape& land = g_Landscape;
+    const int sides = land.m_nSectorsPerSide;
+    CLandscapeSector* first = land.m_pSectors[0];
+    land.m_nSectorsPerSide = 1;
+    land.m_pSectors[0] = &sector;
+
+    g_PropManager.ShowStandIns(1);
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(props[i]->m_bVisible, c.standIn ? 1 : c.visible) << "prop " << i;
+        EXPECT_EQ(props[i]->m_fCameraDistance, c.standIn ? 0.0f : c.distance) << "prop " << i;
+    }
+    EXPECT_EQ(g_PropManager.m_pProps[pool.size()], props[5]) << "the kiosk of the sector out of range is drawn";
+    g_PropManager.ShowStandIns(0);
+    EXPECT_EQ(std::vector<CProp*>(g_PropManager.m_pProps, g_PropManager.m_pProps + g_PropManager.m_nProps), pool);
+    for (std::size_t i = 0; i < props.size(); ++i) {
+        EXPECT_EQ(props[i]->m_bVisible, cases[i].visible) << "prop " << i;
+        EXPECT_EQ(props[i]->m_fCameraDistance, cases[i].distance) << "prop " << i;
+        props[i]->m_pMesh = nullptr;
+    }
+    land.m_pSectors[0] = first;
+    land.m_nSectorsPerSide = sides;
+    sector.m_nProps = 0;
+}
+
 TEST_F(PoolTest, FullPoolRefusesMore)
 {
     CProp* one = Keep(Bare(GTYPE_DECORS, {0, 0, 0}, 1));

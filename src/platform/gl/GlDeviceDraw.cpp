@@ -163,6 +163,18 @@ void GlDevice::ApplyRenderStates()
     m_gl.Enable(GL_CLIP_DISTANCE0, (rs[D3DRS_CLIPPLANEENABLE] & 1) != 0);
 }
 
+// Arguments an operation does not read are left out of the key: a value a
+// pass left in one makes no program of its own.
+static void DropUnreadArgs(std::uint8_t op, std::uint8_t args[3])
+{
+    if (op != D3DTOP_MULTIPLYADD && op != D3DTOP_LERP)
+        args[0] = 0;
+    if (op == D3DTOP_SELECTARG1)
+        args[2] = 0;
+    if (op == D3DTOP_SELECTARG2)
+        args[1] = 0;
+}
+
 ProgramKey GlDevice::MakeKey() const
 {
     const auto& rs = m_renderStates;
@@ -210,6 +222,8 @@ ProgramKey GlDevice::MakeKey() const
         st.alphaArg[0] = std::uint8_t(ss[D3DTSS_ALPHAARG0]);
         st.alphaArg[1] = std::uint8_t(ss[D3DTSS_ALPHAARG1]);
         st.alphaArg[2] = std::uint8_t(ss[D3DTSS_ALPHAARG2]);
+        DropUnreadArgs(st.colorOp, st.colorArg);
+        DropUnreadArgs(st.alphaOp, st.alphaArg);
         st.result = (ss[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? 1 : 0;
         st.texSet = std::uint8_t(ss[D3DTSS_TEXCOORDINDEX] & 7);
         st.texGen = key.rhw ? 0 : std::uint8_t(std::min<DWORD>(ss[D3DTSS_TEXCOORDINDEX] >> 16, 4));
@@ -260,6 +274,47 @@ static bool ReadsTexture(std::uint8_t op, const std::uint8_t args[3])
     return texture(args[0]) && (op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP);
 }
 
+// Whether a running stage reads its texture.
+static bool SamplesTexture(const StageKey& stage)
+{
+    auto blendsByTexture = [](std::uint8_t op) {
+        return op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM;
+    };
+    if (stage.colorOp == 0 || stage.colorOp == D3DTOP_DISABLE)
+        return false;
+    return ReadsTexture(stage.colorOp, stage.colorArg) || ReadsTexture(stage.alphaOp, stage.alphaArg) ||
+           blendsByTexture(stage.colorOp) || blendsByTexture(stage.alphaOp);
+}
+
+// Whether a stage hands the current colour and alpha on unchanged.
+static bool PassesCurrentOn(const StageKey& stage)
+{
+    auto passes = [](std::uint8_t op, const std::uint8_t args[3]) {
+        const int selected = op == D3DTOP_SELECTARG1 ? 1 : op == D3DTOP_SELECTARG2 ? 2 : 0;
+        return selected != 0 && args[selected] == D3DTA_CURRENT;
+    };
+    return stage.result == 0 && passes(stage.colorOp, stage.colorArg) && passes(stage.alphaOp, stage.alphaArg);
+}
+
+// The stages after the first that only hand the colour on, with nothing
+// after them, end the chain as a disabled stage does: the same drawing
+// makes the same program whatever such a stage was left set to.
+void GlDevice::EndAtPassThrough(ProgramKey* key)
+{
+    int last = 0;
+    while (last + 1 < int(kStages) && key->stages[last + 1].colorOp != 0 &&
+           key->stages[last + 1].colorOp != D3DTOP_DISABLE)
+        ++last;
+    int end = last + 1;
+    while (end > 1 && PassesCurrentOn(key->stages[end - 1]))
+        --end;
+    if (end > last)
+        return;
+    for (int i = end; i <= last + 1 && i < int(kStages); ++i)
+        key->stages[i] = StageKey{};
+    key->stages[end].colorOp = D3DTOP_DISABLE;
+}
+
 // A stage that would read a texture none is bound to passes the current
 // colour (or alpha) on unchanged, as the device does: untextured drawing
 // with the usual "texture times diffuse" stage shows the vertex colour.
@@ -292,10 +347,13 @@ void GlDevice::BindTextures(ProgramKey* key)
         m_gl.BindTexture(stage, target, name);
         m_gl.BindSampler(stage, m_samplers[stage]);
         ApplySampler(stage);
-        // Only stages that run read their texture.
-        if (key->stages[stage].colorOp != 0 && key->stages[stage].colorOp != D3DTOP_DISABLE)
+        // Only stages whose operations read it sample their texture: one
+        // left bound on a stage that only hands the colour on makes no
+        // program of its own.
+        if (SamplesTexture(key->stages[stage]))
             key->stages[stage].texType = target == GL_TEXTURE_CUBE_MAP ? 2 : 1;
     }
+    EndAtPassThrough(key);
 }
 
 Program* GlDevice::ChooseProgram(const ProgramKey& key)
