@@ -5,6 +5,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The order the whole test programs run in below comes from the commit under
+# test, so each commit tries another order and a failing one replays with
+# SHUFFLE_SEED=N (which wins over the commit). Outside git the seed is 1.
+# gtest takes seeds from 1 to 99999.
+if [ -z "${SHUFFLE_SEED:-}" ]; then
+    commit=$(git rev-parse HEAD 2>/dev/null || true)
+    if [ -n "$commit" ]; then
+        SHUFFLE_SEED=$(( 0x${commit:0:8} % 99999 + 1 ))
+    else
+        SHUFFLE_SEED=1
+    fi
+fi
+echo "Shuffle seed of the whole test programs: $SHUFFLE_SEED (SHUFFLE_SEED=$SHUFFLE_SEED replays their order)"
+
 bash scripts/install-deps.sh
 # The benchmarks are never run here: the release build below builds them.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVAINE_SANITIZE=ON -DMORVAINE_WERROR=ON \
@@ -31,16 +45,14 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-5}" bash scripts/fuzz.sh
 cd build/sanitize
 ctest --output-on-failure -j"$(nproc)" --timeout 300
 
-# Every test program run whole as well, in shuffled order (a fixed seed, so
-# a failure replays), twice, one per core at a time: state that one test
-# leaves behind fails the run here even though each test passes in a process
-# of its own above. The tapes take longest (about 70 s of CPU a pass under
+# Every test program run whole as well, in shuffled order (the seed printed
+# at the start, so a failure replays), twice, one per core at a time: state
+# that one test leaves behind fails the run here even though each test passes
+# in a process of its own above. The tapes take longest (about 70 s of CPU a pass under
 # the sanitizers, all the other programs together about 55 s), so they start
 # first and the other programs share the remaining cores meanwhile.
-# MORVAINE_WHOLE=0 leaves this pass out (for a quick local run); another
-# SHUFFLE_SEED tries another order.
+# MORVAINE_WHOLE=0 leaves this pass out (for a quick local run).
 [ "${MORVAINE_WHOLE:-1}" = 1 ] || exit 0
-SHUFFLE_SEED="${SHUFFLE_SEED:-1}"
 run_whole() {
     local program=$1
     if "./$program" --gtest_shuffle --gtest_random_seed="$SHUFFLE_SEED" --gtest_repeat=2 --gtest_brief=1 \

@@ -1,5 +1,6 @@
 // A fresh interface on a running game clock, with the player's statistics,
-// taxi job and keys at rest.
+// taxi job and keys at rest; the statistics, taxi job and clock the test
+// found are put back after it.
 #pragma once
 
 #include "game/GameInterface.h"
@@ -37,9 +38,11 @@ protected:
     void TearDown() override
     {
         std::memcpy(g_MessageTexts, m_saved->rows, sizeof(g_MessageTexts));
-        g_GameTimer.m_fTimeScale = 1.0f;
         g_bKeyEnter = g_bKeyEscape = 0;
         g_bInGame = m_inGameBefore;
+        g_PlayerStats = m_savedStats;
+        g_TaxiJob = m_savedTaxiJob;
+        g_GameTimer = m_savedTimer;
     }
 
     void Show(int id) { m_ui->ShowMessage(id, 5.0f, nullptr, 0.0f); }
@@ -59,6 +62,10 @@ protected:
     std::unique_ptr<CGameInterface> m_ui;
     std::unique_ptr<Texts> m_saved;
     int m_inGameBefore = 0;
+    // Taken when the fixture is made: the table tests run SetUp again.
+    CPlayerStats m_savedStats = g_PlayerStats;
+    CTaxiJob m_savedTaxiJob = g_TaxiJob;
+    CGameTimer m_savedTimer = g_GameTimer;
 };
 
 } // namespace test

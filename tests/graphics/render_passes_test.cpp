@@ -3,6 +3,7 @@
 // target each manager call sees, and what is restored after each pass.
 #include "render_fixture.h"
 
+#include "graphics/MeshContainer.h"
 #include "shell/Game.h"
 #include "shell/GameSteps.h"
 #include "shell/GameTimer.h"
@@ -60,6 +61,7 @@ protected:
     {
         test::StartedRenderTest::SetUp();
         m_sky = g_Sky;
+        m_nextMeshId = g_MeshContainer.m_nNextId;
         ASSERT_EQ(g_Game.Init(), 1);
         g_Landscape.m_fHeight = 50.0f; // water at 4
         g_Landscape.m_nClosedWaterParts = 0;
@@ -77,6 +79,9 @@ protected:
         g_pGameStepObserver = nullptr;
         g_Game.Release();
         g_Sky = m_sky;
+        // The game's meshes took ids from the table's running number, which
+        // only grows; the next test counts from where it stood before.
+        g_MeshContainer.m_nNextId = m_nextMeshId;
         g_Landscape.m_fHeight = 0.0f;
         g_Landscape.m_nClosedWaterParts = 0;
         test::StartedRenderTest::TearDown();
@@ -124,6 +129,7 @@ protected:
     }
 
     CSky m_sky;
+    std::uint32_t m_nextMeshId = 0;
     IDirect3DSurface9* m_frame = nullptr;
     CLandscapeSector m_water;
     IDirect3DVertexBuffer9* m_waterVB = nullptr;

@@ -1,6 +1,6 @@
 // Pedestrians over the headless device and a fresh physics world: the sample
 // figure's files written with the data writers into the test's folder, the
-// sample city's landscape loaded once per process from the build's data,
+// sample city's landscape loaded once per test suite from the build's data,
 // and the world-wide state the pedestrians read put back afterwards.
 #pragma once
 
@@ -72,6 +72,12 @@ inline D3DXVECTOR3 KerbPoint()
 
 class HumanTest : public MeshTest {
 protected:
+    // The city stays loaded for the suite's tests only: a test of another
+    // suite that runs next finds no landscape, as the program starts.
+    static void TearDownTestSuite()
+    {
+        g_Landscape.Release();
+    }
     void SetUp() override
     {
         MeshTest::SetUp();
@@ -102,6 +108,7 @@ protected:
             car = nullptr;
         g_VehicleManager.m_bRaceRunning = 0;
         g_VehicleManager.m_nRaceRoutePoints = 0;
+        g_VehicleManager.m_vSpawnAnchor = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
         g_pPlayerVehicle = nullptr;
         g_PlayerStats.m_bPursuit = 0;
         g_TaxiJob = CTaxiJob{};

@@ -56,6 +56,13 @@ void RecordEntryStep(const char* step)
         s_entrySteps.push_back(step);
 }
 
+std::vector<std::string> s_allSteps;
+
+void RecordEveryStep(const char* step)
+{
+    s_allSteps.push_back(step);
+}
+
 int RefuseNamedStep(const char* step)
 {
     return s_refusedStep && std::string(step) == s_refusedStep;
@@ -113,6 +120,21 @@ TEST_F(WinMainTest, StartsRunsAndShutsDownInOrder)
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
     EXPECT_EQ(s_entrySteps, std::vector<std::string>(std::begin(kEntrySteps), std::end(kEntrySteps)));
     EXPECT_STREQ(plat::LastShellOpen(), g_pszWebPage);
+}
+
+// A run that follows one which ended in a game, in the same process, starts
+// in the menu as the first run did: its frames run the menu's updates, not
+// the running game's.
+TEST_F(WinMainTest, RunAfterOneThatEndedInAGameStartsOutsideIt)
+{
+    g_bInGame = 1;
+    s_allSteps.clear();
+    g_pGameStepObserver = RecordEveryStep;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    const auto ran = [](const char* step) { return std::ranges::count(s_allSteps, std::string(step)); };
+    EXPECT_GT(ran("g_GameMenu.Update()"), 0);
+    EXPECT_EQ(ran("StepPhysics()"), 0);
+    EXPECT_EQ(ran("g_VehicleManager.Update()"), 0);
 }
 
 // Each failing start-up step ends the entry at once, with the failure

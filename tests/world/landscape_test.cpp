@@ -217,6 +217,18 @@ TEST_F(HeightQueries, TerrainMarchFindsTheGroundCrossing)
     EXPECT_EQ(g_Landscape.CastRay(&from, &down, nullptr, 0), 1);
 }
 
+// Released, the landscape is gone for every caller that asks afterwards:
+// nothing stands on the old ground and no ray meets it.
+TEST_F(HeightQueries, ReleasedLandscapeAnswersAsNone)
+{
+    const D3DXVECTOR3 ground(-6.0f, 0.0f, 2.0f), from(-6.0f, 200.0f, 2.0f), down(-6.0f, -200.0f, 2.0f);
+    ASSERT_NE(GetExactAltitude(&ground), 0.0f);
+    g_Landscape.Release();
+    EXPECT_EQ(GetExactAltitude(&ground), 0.0f);
+    EXPECT_EQ(g_Landscape.GetGridAltitude(&ground), 0.0f);
+    EXPECT_EQ(g_Landscape.CastRay(&from, &down, nullptr, 1), 0);
+}
+
 TEST_F(HeightQueries, ReleaseForgetsItsTexturesSoASecondReleaseIsHarmless)
 {
     g_Landscape.Release();
