@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -17,10 +18,17 @@ namespace {
 
 class Settings : public ::testing::Test {
 protected:
-    void SetUp() override { std::memcpy(m_savedMax, g_SettingMax, sizeof(m_savedMax)); }
+    void SetUp() override
+    {
+        std::memcpy(m_savedMax, g_SettingMax, sizeof(m_savedMax));
+        std::copy(std::begin(g_KeyBindings), std::end(g_KeyBindings), std::begin(m_savedBindings));
+    }
+    // The driving keys a loaded file rebinds are put back: the window
+    // procedure's tests press the arrows expecting their own bindings.
     void TearDown() override
     {
         std::memcpy(g_SettingMax, m_savedMax, sizeof(m_savedMax));
+        std::copy(std::begin(m_savedBindings), std::end(m_savedBindings), std::begin(g_KeyBindings));
         g_bDebugLog = 0;
     }
 
@@ -35,6 +43,7 @@ protected:
 
     test::ScopedTempDir m_dir;
     int m_savedMax[9];
+    KeyBinding m_savedBindings[KEY_BINDING_COUNT];
 };
 
 TEST_F(Settings, MissingFileGivesEveryDefault)
