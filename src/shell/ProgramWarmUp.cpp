@@ -8,15 +8,23 @@
 // What play brings into view later is drawn by stand-ins: a prop of every
 // model the city loaded, a stone, a leaf shadow caster and a skid trail in
 // those frames, drawn as at night; the traffic and the pedestrians in their
-// own passes; and a board of each kind into its own target.
+// own passes; and a board of each kind into its own target. The ground of
+// a few sectors, its water, a grass tuft and a leaf quad, a board's surface
+// before its picture exists, and the fade over the screen are drawn in
+// passes of their own too, into the frame that is
+// never shown: the whole world frames would draw them into the render
+// targets (the environment cube's faces) that play goes on showing.
 #include "graphics/D3DRender.h"
+#include "graphics/ScreenDraw.h"
 #include "objects/WaterCircles.h"
 #include "platform/D3D9Gl.h"
 #include "roadusers/HumanManager.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/Game.h"
+#include "shell/RenderPasses.h"
 #include "world/FieldObjectManager.h"
 #include "world/InfoScreenManager.h"
+#include "world/Landscape.h"
 #include "world/PropManager.h"
 #include "world/Sky.h"
 
@@ -75,6 +83,54 @@ void ShowWorldStandIns(int shown, const D3DXVECTOR3& at)
     g_WaterCircles.ShowStandInTrail(shown ? &at : nullptr);
 }
 
+// The ground in the reflection (clipped at the water), in the cube face,
+// in the shadow map (drawn in the caster's grey) and in the main scene with
+// the shadow over it, the grass, the leaves and the water, a board's
+// surface without its picture at the point, then the fade.
+void DrawGroundPasses(IDirect3DDevice9* device, const D3DXVECTOR3& at)
+{
+    g_WaterPassActive = 1;
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    g_Landscape.Render();
+    g_FieldObjects.RenderTreeBranches();
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    g_WaterPassActive = 0;
+    g_CubePassActive = 1;
+    g_Landscape.Render();
+    g_FieldObjects.RenderTreeBranches();
+    g_CubePassActive = 0;
+    g_ShadowPassActive = 1;
+    g_D3DRender.SetColorStage(0, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT);
+    g_Landscape.RenderShadowCasters();
+    g_D3DRender.SetColorStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT);
+    g_ShadowPassActive = 0;
+    g_Landscape.Render();
+    g_Landscape.RenderTerrainShadow();
+    g_FieldObjects.RenderGrass();
+    g_FieldObjects.RenderTreeBranches();
+    g_Landscape.RenderWater();
+    g_InfoScreens.DrawStandInSurface(at);
+    CScreenDraw::DrawRect(-1.0f, -1.0f, 801.0f, 601.0f, 0, INVALID_TEXTURE_ID);
+}
+
+// The sectors around the shadow map's centre (placed by the frames drawn
+// before) and the plants at the point looked at, each pass twice; the
+// water's animation frame is left where it was.
+void DrawGroundStandIns(IDirect3DDevice9* device, const D3DXVECTOR3& shadowCentre, const D3DXVECTOR3& at)
+{
+    const float waterFrame = g_Landscape.m_fWaterFrame;
+    g_Landscape.ShowStandIns(1, shadowCentre);
+    g_FieldObjects.ShowPlantStandIns(1, &at);
+    if (SUCCEEDED(device->BeginScene())) {
+        for (int round = 0; round < 2; ++round)
+            DrawGroundPasses(device, at);
+        device->EndScene();
+    }
+    g_FieldObjects.ShowPlantStandIns(0, nullptr);
+    g_Landscape.ShowStandIns(0, shadowCentre);
+    g_Landscape.m_fWaterFrame = waterFrame;
+}
+
 } // namespace
 
 void CGame::WarmUpPrograms()
@@ -97,6 +153,8 @@ void CGame::WarmUpPrograms()
     ShowWorldStandIns(0, m_pCamera->m_vTarget);
     g_Sky.m_fLightsFactor = lights;
     g_D3DRender.m_fMotionBlur = blur;
+    DrawGroundStandIns(device, D3DXVECTOR3(m_vShadowCenter[0], m_vShadowCenter[1], m_vShadowCenter[2]),
+                       m_pCamera->m_vTarget);
     DrawStandIns(device);
     if (SUCCEEDED(device->BeginScene())) {
         g_InfoScreens.RenderStandIns();

@@ -85,10 +85,19 @@ public:
     void ShowStandIns(int shown, const D3DXVECTOR3* at);
     int m_bStandIns = 0;
     CStoneObject* m_pStandInStone = nullptr;
+    // Likewise a grass tuft and a leaf quad at the point, drawn by the grass
+    // and branch passes while shown. The warm-up draws them in those passes
+    // of its own: in its whole world frames the leaves would be drawn into
+    // the environment cube, whose faces play goes on showing.
+    void ShowPlantStandIns(int shown, const D3DXVECTOR3* at);
+    int m_bPlantStandIns = 0;
+    D3DXVECTOR3 m_vPlantStandIn{};
 
 private:
     void RenderStandInStone();
     void DrawStandInShadowCaster();
+    void DrawStandInGrass();
+    void DrawStandInBranches();
     void EndGrass(CLandscapeSector* sector);
     void EndTrees(CLandscapeSector* sector);
     void EndStones(CLandscapeSector* sector);

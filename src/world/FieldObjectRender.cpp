@@ -60,6 +60,13 @@ void CFieldObjectManager::RenderGrass()
         g_D3DRender.AddDrawnFaces(record->nCount * 2);
         ++m_nGrassFields[2];
     }
+    if (m_bPlantStandIns) {
+        UINT passes = 0;
+        effect->Begin(&passes, 0);
+        effect->Pass(0);
+        DrawStandInGrass();
+        effect->End();
+    }
     Device()->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }
 
@@ -130,6 +137,8 @@ void CFieldObjectManager::RenderTreeBranches()
         g_SceneLights.ApplyLightSet(&sector->m_LightSet);
         DrawBranches(record, water, counted);
     }
+    if (m_bPlantStandIns)
+        DrawStandInBranches();
     Device()->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     g_D3DRender.RestoreCullMode();
     if (water)

@@ -1,10 +1,11 @@
 // The field objects' stand-ins for the loading's program warm-up: the
-// sectors place their stones and trees only once play streams them in, and
-// the first stone drawn, or the first leaves in the shadow pass, would make
-// their programs then.
+// sectors place their grass, stones and trees only once play streams them
+// in, and the first tuft, stone or leaves drawn, in the shadow pass too,
+// would make their programs then.
 #include "world/FieldObjectManager.h"
 
 #include "graphics/D3DRender.h"
+#include "graphics/SceneLights.h"
 #include "shell/OwnGenerator.h"
 
 void CFieldObjectManager::ShowStandIns(int shown, const D3DXVECTOR3* at)
@@ -51,4 +52,38 @@ void CFieldObjectManager::DrawStandInShadowCaster()
                                    {0.1f, 0.1f, 0, 0, 1, 0, 1, 1}};
     g_D3DRender.SetTexture(m_nBranchTextures[0], 1, 0);
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CBranchVertex));
+}
+
+void CFieldObjectManager::ShowPlantStandIns(int shown, const D3DXVECTOR3* at)
+{
+    m_bPlantStandIns = shown && at ? 1 : 0;
+    if (at)
+        m_vPlantStandIn = *at;
+}
+
+// One tuft standing at the point, in the pass the grass pass has begun.
+void CFieldObjectManager::DrawStandInGrass()
+{
+    CGrassObject tuft{};
+    tuft.m_vBase = m_vPlantStandIn;
+    tuft.m_fHalfWidth = 0.75f;
+    tuft.m_fHeight = 1.5f;
+    tuft.m_nColor = 0xFF40A040u;
+    CGrassVertex quad[4];
+    tuft.Vertices(quad);
+    g_D3DRender.m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CGrassVertex));
+}
+
+// One leaf quad at the point with the states the branches drew with.
+void CFieldObjectManager::DrawStandInBranches()
+{
+    const D3DXVECTOR3& p = m_vPlantStandIn;
+    const CBranchVertex quad[4] = {{p.x, p.y, p.z, 0, 1, 0, 0, 0},
+                                   {p.x + 1.0f, p.y, p.z, 0, 1, 0, 1, 0},
+                                   {p.x, p.y + 1.0f, p.z, 0, 1, 0, 0, 1},
+                                   {p.x + 1.0f, p.y + 1.0f, p.z, 0, 1, 0, 1, 1}};
+    g_D3DRender.SetTexture(m_nBranchTextures[0], 0, 0);
+    g_SceneLights.ApplyLightSet(nullptr);
+    g_D3DRender.SetMaterial(&m_BranchMaterial);
+    g_D3DRender.m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(CBranchVertex));
 }

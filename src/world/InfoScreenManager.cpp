@@ -3,6 +3,7 @@
 #include "world/InfoScreenManager.h"
 
 #include "graphics/GameFont.h"
+#include "graphics/SceneLights.h"
 #include "graphics/WorldCamera.h"
 #include "objects/StaticObject.h"
 #include "shell/Game.h"
@@ -128,6 +129,34 @@ void CInfoScreenManager::RenderStandIns()
     DrawBoards(boards, 4, true);
     for (CInfoScreen* board : boards)
         delete board;
+}
+
+void CInfoScreenManager::DrawStandInSurface(const D3DXVECTOR3& at)
+{
+    IDirect3DDevice9* device = g_D3DRender.m_pDevice;
+    if (!device)
+        return;
+    struct SurfaceVertex {
+        float x, y, z, u, v;
+    };
+    const SurfaceVertex quad[4] = {{at.x, at.y, at.z, 0, 0},
+                                   {at.x + 1.0f, at.y, at.z, 1, 0},
+                                   {at.x, at.y + 1.0f, at.z, 0, 1},
+                                   {at.x + 1.0f, at.y + 1.0f, at.z, 1, 1}};
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    g_SceneLights.ApplyFogColor();
+    g_D3DRender.SetFogEnable(1);
+    g_D3DRender.SetTexturePointer(nullptr, 0, 0);
+    g_D3DRender.SetZEnable(1);
+    g_D3DRender.SetZWriteEnable(1);
+    g_D3DRender.SetLighting(1);
+    g_D3DRender.SetMaterial(&material);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SurfaceVertex));
 }
 
 void CInfoScreenManager::DrawBoards(CInfoScreen* const* boards, std::uint32_t count, bool standIns)

@@ -33,6 +33,10 @@ public:
     // its own target with fixed pictures, then deleted (the boards of the
     // city keep their random runs as they were).
     void RenderStandIns();
+    // Likewise a board's self-lit surface at the point as play first draws
+    // it, in the frame the board comes and before its picture exists: lit,
+    // in the fog, with no texture.
+    void DrawStandInSurface(const D3DXVECTOR3& at);
     // 1 when the board was listed (the list holds 128).
     int Register(CInfoScreen* screen);
     // A board not in the list: nothing.

@@ -22,6 +22,7 @@ enum {
     LANDSCAPE_WATER_TEXTURES = 32,
     LANDSCAPE_SURFACE_TEXTURES = 9,
     ROUTE_MAX_POINTS = 2048, // room of every point list and cell list
+    LANDSCAPE_STAND_INS = 6, // sectors the warm-up lists at most
 };
 
 // The place map's file name in the landscape's folder: which kind of field
@@ -102,6 +103,13 @@ public:
     void CullOccludedSectors();
     // Streams from scratch around the current camera, whatever it moved.
     void ForceRestream();
+    // The loading's program warm-up (shown 1): no sector is streamed in
+    // yet, so a few map sectors, the one nearest the point first and then
+    // one for each layer (ground, roads, markings, sidewalks, water) still
+    // missing, are listed after the active ones, visible and at the
+    // camera, without activating them; shown 0 lists them no more and puts
+    // back what they changed.
+    void ShowStandIns(int shown, const D3DXVECTOR3& point);
     D3DXVECTOR3 SectorStreamCentre(int column, int row) const;
 
     // The physics heightfield under the whole map.
@@ -199,6 +207,15 @@ public:
     int m_nInnerParts;
     // The route debug view, toggled with Insert while "Debug out" is on.
     int m_bRouteDebug;
+
+    struct StandIn {
+        CLandscapeSector* sector;
+        std::int32_t visible;
+        float distance;
+        int waterBuilt; // its water indices made for the warm-up only
+    };
+    StandIn m_StandIns[LANDSCAPE_STAND_INS] = {};
+    std::uint32_t m_nStandIns = 0;
 
 private:
     int InitFailed();

@@ -7,6 +7,7 @@
 
 #include "graphics/render_fixture.h"
 #include "graphics/SceneLights.h"
+#include "objects/MaterialEffects.h"
 #include "roadusers/Human.h"
 #include "roadusers/HumanManager.h"
 #include "roadusers/Vehicle.h"
@@ -16,6 +17,11 @@
 #include "shell/Settings.h"
 #include "shell/GameTimer.h"
 #include "shell/GameSteps.h"
+#include "world/FieldObjectManager.h"
+#include "world/InfoScreenManager.h"
+#include "world/Landscape.h"
+#include "world/Prop.h"
+#include "world/PropManager.h"
 #include "world/Sky.h"
 
 #include <algorithm>
@@ -282,6 +288,14 @@ protected:
         EXPECT_EQ(g_D3DRender.PresentFrame(), 0);
     }
 
+    // The sky's light by day or at night, the scene's lights following it.
+    static void LightAs(bool night)
+    {
+        g_Sky.m_fDaylight = night ? 0.0f : 1.0f;
+        g_Sky.m_fMoonlight = night ? 1.0f : 0.0f;
+        g_SceneLights.Update();
+    }
+
     size_t m_warm = 0;
     std::filesystem::path m_previous;
     static inline int s_compiles = 0;
@@ -307,6 +321,56 @@ TEST_F(WarmGameTest, AfterTheWarmUpAWorldFrameCompilesNoProgram)
         g_SceneLights.Update();
         DrawWorldFrame();
     }
+    EndGame();
+}
+
+// The sectors around the start stream in only with the first frame of
+// play: their ground, roads, water and its reflection, grass and trees,
+// drawn then by day and at night, and the fade in over them, compile
+// nothing.
+TEST_F(WarmGameTest, TheFirstFramesOfPlayCompileNoProgram)
+{
+    g_bEditorMode = 0; // the city's props and plants as in play
+    StartGame();
+    g_Landscape.Update();
+    g_Game.UpdateVisibility(1);
+    ASSERT_GT(g_Landscape.m_nActiveSectors, 0u) << "nothing streamed in";
+    ASSERT_GT(g_FieldObjects.m_nGrassFields[0] + g_FieldObjects.m_nTreeFields[0], 0) << "no plants placed";
+    g_Game.m_pCamera->StartFadeIn(1.0f, 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        s_frame = frame;
+        LightAs(frame == 1);
+        Device()->BeginScene();
+        g_Game.RenderWorld();
+        g_Game.m_pCamera->DrawFade();
+        Device()->EndScene();
+        EXPECT_EQ(g_D3DRender.PresentFrame(), 0);
+    }
+    EndGame();
+}
+
+// A race's board is put up in play, and its surface is drawn in the frame
+// it comes, before the interface's pass draws its picture: that draw, by
+// day and at night, compiles nothing.
+TEST_F(WarmGameTest, ARaceBoardsFirstSurfaceCompilesNoProgram)
+{
+    StartGame();
+    const CWorldCamera& camera = *g_Game.m_pCamera;
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    CProp* board = g_PropManager.AddProp("Data/Static/InfoScreen/01/Main1.obj", &camera.m_vTarget, &camera.m_vEye,
+                                         &up, 0);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->m_pSelfIllum, nullptr) << "the board has no self-lit surface";
+    ASSERT_NE(board->m_pSelfIllum->m_pInfoScreen, nullptr) << "the board shows no picture";
+    ASSERT_EQ(board->m_pSelfIllum->m_pInfoScreen->m_pTexture, nullptr) << "the picture exists already";
+    for (int frame = 0; frame < 2; ++frame) {
+        s_frame = frame;
+        LightAs(frame == 1);
+        board->m_bVisible = 1;
+        board->m_fCameraDistance = 8.0f;
+        DrawWorldFrame();
+    }
+    g_PropManager.RemoveProp(board);
     EndGame();
 }
 

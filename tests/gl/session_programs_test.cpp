@@ -27,6 +27,18 @@ protected:
         SceneTest::TearDown();
     }
 
+    // The material given, lit by one white sun straight ahead.
+    void LightWithSun(const D3DMATERIAL9& material)
+    {
+        device->SetMaterial(&material);
+        D3DLIGHT9 sun{};
+        sun.Type = D3DLIGHT_DIRECTIONAL;
+        sun.Diffuse = sun.Specular = {1, 1, 1, 1};
+        sun.Direction = {0, 0, 1};
+        device->SetLight(0, &sun);
+        device->LightEnable(0, TRUE);
+    }
+
     IDirect3DDevice9* m_saved = nullptr;
 };
 
@@ -34,13 +46,7 @@ TEST_F(SessionProgramsTest, EveryGameOfARunStartsWithTheProgramsOfItsOwnStart)
 {
     D3DMATERIAL9 material{};
     material.Diffuse = {1, 1, 1, 1};
-    device->SetMaterial(&material);
-    D3DLIGHT9 sun{};
-    sun.Type = D3DLIGHT_DIRECTIONAL;
-    sun.Diffuse = {1, 1, 1, 1};
-    sun.Direction = {0, 0, 1};
-    device->SetLight(0, &sun);
-    device->LightEnable(0, TRUE);
+    LightWithSun(material);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
     // What each game meets in play that its start did not show: a lit draw
     // with an alpha test of its own.
@@ -118,6 +124,45 @@ TEST_F(SessionProgramsTest, StatesADrawDoesNotReadMakeNoProgram)
     device->SetTexture(1, nullptr);
     device->SetTexture(0, nullptr);
     leftOver->Release();
+    picture->Release();
+}
+
+// The specular switch, left on or off by the passes before: an unlit draw
+// whose vertices carry no specular colour adds black either way and keeps
+// its program; a lit draw adds the lights' highlights and needs its own.
+TEST_F(SessionProgramsTest, SpecularSwitchMakesAProgramOnlyWhereItAddsLight)
+{
+    IDirect3DTexture9* picture = MakeTexture(1, 1, {0xFF8040C0});
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1, 1, 1, 1};
+    material.Specular = {1, 1, 1, 1};
+    material.Power = 8.0f;
+    LightWithSun(material);
+    device->SetTexture(0, picture);
+    const struct {
+        const char* what;
+        BOOL lighting;
+        bool ownProgram;
+    } cases[] = {
+        {"an unlit draw without a specular colour", FALSE, false},
+        {"a lit draw", TRUE, true},
+    };
+    for (const auto& c : cases) {
+        device->SetRenderState(D3DRS_LIGHTING, c.lighting);
+        device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+        DrawQuad();
+        const std::uint32_t drawn = Frame().At(kWidth / 2, kHeight / 2);
+        const size_t before = plat::ProgramCacheSize(device);
+        device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+        DrawQuad();
+        EXPECT_EQ(plat::ProgramCacheSize(device) > before, c.ownProgram) << c.what;
+        if (!c.ownProgram) {
+            EXPECT_EQ(Frame().At(kWidth / 2, kHeight / 2), drawn) << c.what;
+        }
+    }
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTexture(0, nullptr);
     picture->Release();
 }
 

@@ -189,7 +189,9 @@ ProgramKey GlDevice::MakeKey() const
     for (int i = 0; i < key.texSets; ++i)
         key.texSize[i] = kFloatsByCode[(m_fvf >> (i * 2 + 16)) & 3];
     key.lighting = rs[D3DRS_LIGHTING] && !key.rhw;
-    key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
+    // Unlit and without a specular colour in the vertex, the specular added
+    // is black: the switch left on by the passes before changes nothing.
+    key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && (key.lighting || key.specular);
     if (key.lighting) {
         const bool cv = rs[D3DRS_COLORVERTEX] != 0;
         key.diffuseSource = std::uint8_t(MaterialSource(rs[D3DRS_DIFFUSEMATERIALSOURCE], cv, key.diffuse, key.specular));
