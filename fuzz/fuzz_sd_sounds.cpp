@@ -5,6 +5,7 @@
 #include "FuzzFiles.h"
 
 #include "shell/AudioManager.h"
+#include "shell/FileFailures.h"
 #include "shell/FileManager.h"
 #include "shell/GameSound.h"
 #include "shell/Settings.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::BeginInput(data, size);
     StartOnce();
     LoadSoundArchive(data, size);
-    ForgetReportedSoundFailures();
+    ForgetFileFailures();
     CGameSound* sounds[3] = {g_AudioManager.LoadSound(kSound, SOUND_STEREO, 1.0f, 100.0f),
                              g_AudioManager.LoadSound(kSound, SOUND_3D, 1.0f, 100.0f),
                              g_AudioManager.LoadSound(kSound, SOUND_3D, 5.0f, 50.0f)};
