@@ -88,9 +88,9 @@ void BookRaceResult(CPlayerStats* stats, const RaceResultFigures& figures, std::
                     std::int32_t incidents, std::int32_t pedestrians)
 {
     const bool finished = Finished(place);
-    stats->m_nMoney = ClampStatistic(static_cast<std::int64_t>(stats->m_nMoney) + figures.reward);
-    stats->m_nRatingPoints = ClampStatistic(static_cast<std::int64_t>(stats->m_nRatingPoints) + figures.points);
-    stats->m_nFinesTotal = ClampStatistic(static_cast<std::int64_t>(stats->m_nFinesTotal) + 20LL * pedestrians);
-    const std::int64_t earned = 20LL * (incidents == 0 && finished) + 20LL * (pedestrians == 0 && finished);
-    stats->m_nEarningsTotal = ClampStatistic(static_cast<std::int64_t>(stats->m_nEarningsTotal) + earned);
+    AddToStatistic(&stats->m_nMoney, figures.reward);
+    AddToStatistic(&stats->m_nRatingPoints, figures.points);
+    AddToStatistic(&stats->m_nFinesTotal, 20LL * pedestrians);
+    AddToStatistic(&stats->m_nEarningsTotal,
+                   20LL * (incidents == 0 && finished) + 20LL * (pedestrians == 0 && finished));
 }

@@ -59,9 +59,9 @@ bool NameBefore(const ArchiveEntry& a, const ArchiveEntry& b)
     return std::strcmp(a.name, b.name) < 0;
 }
 
-// Drops every entry whose name an earlier one already has: a look-up finds
-// the first of them, so the others could never be opened. One log line for
-// the index.
+// Sets the name order and drops every entry whose name an earlier one
+// already has: a look-up finds the first of them, so the others could never
+// be opened. One log line for the index.
 void DropRepeatedNames(std::vector<ArchiveEntry>* kept, const char* indexName)
 {
     ArchiveEntry* table = kept->data();
@@ -83,6 +83,7 @@ void DropRepeatedNames(std::vector<ArchiveEntry>* kept, const char* indexName)
         if (!repeated[i])
             (*kept)[out++] = (*kept)[i];
     kept->resize(out);
+    SortArchiveNames(kept->data(), static_cast<std::uint32_t>(out));
     char text[120];
     std::snprintf(text, sizeof(text), "%u entries repeat an earlier entry's name, only the first of each is read",
                   dropped);
@@ -185,7 +186,6 @@ ArchiveEntry* ParseArchiveIndex(const std::uint8_t* index, std::size_t size, std
     ArchiveEntry* entries = new ArchiveEntry[kept.size()];
     std::copy(kept.begin(), kept.end(), entries);
     *outCount = static_cast<std::uint32_t>(kept.size());
-    SortArchiveNames(entries, *outCount);
     return entries;
 }
 
