@@ -3,6 +3,7 @@
 #include "game/StartLogos.h"
 #include "menu_fixture.h"
 #include "shell/AudioManager.h"
+#include "shell/WinMain.h"
 
 namespace {
 
@@ -84,11 +85,13 @@ protected:
         plat::ResetWindowing();
         plat::SetFrameBudget(0);
         plat::SetFakeClock(50000);
+        ForgetHeldReleases();
         m_boxes = plat::MessageBoxCount();
     }
     void TearDown() override
     {
         plat::UseRealClock();
+        ForgetHeldReleases();
         plat::ResetWindowing();
         test::MenuTest::TearDown();
     }
@@ -96,7 +99,9 @@ protected:
 
 // The loop keeps its own clock (moved on by its short sleeps here) and
 // reads the keys from the message queue: Esc during the partner logo plays
-// only the studio logo.
+// only the studio logo, whether it is still held or was pressed and let go
+// before the loop's first frame (the loop drains as play does, so the tap
+// is seen for one frame).
 TEST_F(LogoLoopTest, EscapeSkipsThePartnerLogoAndTheLoopEnds)
 {
     WNDCLASSA wc{};
@@ -104,23 +109,28 @@ TEST_F(LogoLoopTest, EscapeSkipsThePartnerLogoAndTheLoopEnds)
     wc.lpszClassName = "LogoTest";
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, "LogoTest", "", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    m_device->Log().Clear();
-    const DWORD start = timeGetTime();
-    g_GameMenu.PlayStartLogos();
-    const DWORD took = timeGetTime() - start;
-    // Studio logo: 1 s pause, 2 s in, 1 s pause, 2 s out, 0.25 s pause.
-    EXPECT_GE(took, 6250u);
-    EXPECT_LT(took, 6500u);
-    // A frame a millisecond while a logo shows (4 s), none in the pauses.
-    const std::size_t presents = m_device->Log().Count(plat::D3DOp::Present);
-    EXPECT_GE(presents, 3990u);
-    EXPECT_LE(presents, 4010u);
-    EXPECT_EQ(g_bKeyEscape, 0);
-    EXPECT_EQ(g_D3DRender.m_TextureManager.FindTexture("Data/Interface/GameMenu/Logo_Tarnhollow.bmp"),
-              INVALID_TEXTURE_ID);
-    EXPECT_EQ(g_AudioManager.m_pMusic, nullptr);
-    EXPECT_EQ(NewBoxes(), 0u);
+    for (const bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "Esc tapped" : "Esc held");
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        if (tapped)
+            PostMessageA(window, WM_KEYUP, VK_ESCAPE, 0);
+        m_device->Log().Clear();
+        const DWORD start = timeGetTime();
+        g_GameMenu.PlayStartLogos();
+        const DWORD took = timeGetTime() - start;
+        // Studio logo: 1 s pause, 2 s in, 1 s pause, 2 s out, 0.25 s pause.
+        EXPECT_GE(took, 6250u);
+        EXPECT_LT(took, 6500u);
+        // A frame a millisecond while a logo shows (4 s), none in the pauses.
+        const std::size_t presents = m_device->Log().Count(plat::D3DOp::Present);
+        EXPECT_GE(presents, 3990u);
+        EXPECT_LE(presents, 4010u);
+        EXPECT_EQ(g_bKeyEscape, 0);
+        EXPECT_EQ(g_D3DRender.m_TextureManager.FindTexture("Data/Interface/GameMenu/Logo_Tarnhollow.bmp"),
+                  INVALID_TEXTURE_ID);
+        EXPECT_EQ(g_AudioManager.m_pMusic, nullptr);
+        EXPECT_EQ(NewBoxes(), 0u);
+    }
 }
 
 TEST_F(LogoLoopTest, AScriptedRunShowsNoLogos)

@@ -137,6 +137,35 @@ TEST_F(WinMainTest, RunAfterOneThatEndedInAGameStartsOutsideIt)
     EXPECT_EQ(ran("g_VehicleManager.Update()"), 0);
 }
 
+int s_earlierKeyUps = 0;
+
+LRESULT CountKeyUps(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYUP)
+        ++s_earlierKeyUps;
+    return WndProc(hwnd, message, wParam, lParam);
+}
+
+// A tap the run before took in its last frame leaves its release held back
+// for the next drain; a new run starts without it, so no key-up of the run
+// before reaches a window in this one.
+TEST_F(WinMainTest, ARunDeliversNoReleaseHeldBackByTheRunBefore)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountKeyUps;
+    wc.lpszClassName = "EarlierRun";
+    RegisterClassA(&wc);
+    HWND earlier = CreateWindowExA(0, "EarlierRun", "", 0, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    s_earlierKeyUps = 0;
+    PostMessageA(earlier, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(earlier, WM_KEYUP, VK_RETURN, 0);
+    MSG msg{};
+    DrainWindowMessages(&msg);
+    ASSERT_EQ(s_earlierKeyUps, 0) << "the tap's release is held back";
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(s_earlierKeyUps, 0);
+}
+
 // Each failing start-up step ends the entry at once, with the failure
 // status, before any later step and without shutting anything down.
 TEST_F(WinMainTest, EachFailingStartUpStepEndsTheEntryThere)
