@@ -92,10 +92,10 @@ protected:
         const auto wider = [this](const char* a, const char* b) {
             return m_ui->m_Font.GetTextWidth(a, 0.3f, 0) < m_ui->m_Font.GetTextWidth(b, 0.3f, 0);
         };
-        const char* widestCar = *std::max_element(std::begin(g_CarNames), std::end(g_CarNames), wider);
+        const auto* widestCar = std::max_element(std::begin(g_CarNames), std::end(g_CarNames), wider);
         for (RacerRecord& racer : m_ui->m_Racers) {
             std::snprintf(racer.szName, sizeof racer.szName, "%s", player.c_str());
-            std::snprintf(racer.szCarName, sizeof racer.szCarName, "%s", widestCar);
+            std::memcpy(racer.szCarName, *widestCar, sizeof racer.szCarName);
         }
     }
     float m_scale[2] = {};
@@ -188,10 +188,10 @@ TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
     }
 }
 
-// The rating list's name and car columns (the car's before the debugging
-// points) and the driver information's rows end where the next column or the
-// bars end, whatever the names: the widest
-// there can be and two long ones a player may well type.
+// The rating list's names end before its car column and its car names before
+// the debugging points; the driver information's names end where its bars
+// end. So for the widest names there can be and for two long ones a player
+// may well type.
 TEST_F(ShopLayoutTest, NamesEndInsideTheirColumns)
 {
     struct Column {
