@@ -19,6 +19,7 @@ namespace {
 
 const D3DXCOLOR4 kRowColour{150.0f / 255.0f, 150.0f / 255.0f, 0.0f, 1.0f};
 const D3DXCOLOR4 kTitleColour{1.0f, 1.0f, 0.5f, 1.0f};
+const float kBarsRight = 760.0f;
 
 DWORD Argb(const D3DXCOLOR4& c, int alpha)
 {
@@ -129,13 +130,14 @@ void CGameInterface::DrawDriverInfo()
     }
     const float tail[3][2] = {{570, 274}, {620, 289}, {620, 304}};
     std::memcpy(at[10], tail, sizeof(tail));
+    // The names (the player's and the car's) are cut where the bars end.
     for (int i = 0; i < DRIVER_INFO_ROWS; ++i)
-        m_Font.DrawText(static_cast<int>(at[i][0]), static_cast<int>(at[i][1]), info.m_szDriverInfoRows[i],
-                        Argb(info.m_DriverInfoColours[i], a), 0.35f, 0);
+        m_Font.DrawTextWithin(static_cast<int>(at[i][0]), static_cast<int>(at[i][1]), info.m_szDriverInfoRows[i],
+                              Argb(info.m_DriverInfoColours[i], a), 0.35f, kBarsRight);
 
     for (int i = 0; i < 3; ++i) {
         const float top = 322.0f + 15.0f * static_cast<float>(i);
-        CScreenDraw::DrawBevelFrame(620.0f, top, 760.0f, top + 10.0f,
+        CScreenDraw::DrawBevelFrame(620.0f, top, kBarsRight, top + 10.0f,
                                     D3DCOLOR_ARGB(static_cast<DWORD>(a / 2), 255, 200, 100), 5);
         const float now = info.m_fDriverInfoBars[i], whole = info.m_fDriverInfoBars[3 + i];
         if (whole > now)

@@ -19,6 +19,14 @@
 
 namespace {
 
+// A row's columns: the rank, the racer's name, the car's name and, for
+// debugging, the points. A name is cut to end a little before the next
+// column.
+constexpr int kNameX = 585;
+constexpr int kCarX = 675;
+constexpr int kPointsX = 775;
+constexpr float kColumnGap = 4.0f;
+
 DWORD Rgb(int r, int g, int b, int alpha)
 {
     return D3DCOLOR_ARGB(static_cast<DWORD>(std::clamp(alpha, 0, 255)), r, g, b);
@@ -83,13 +91,13 @@ void CGameInterface::DrawRatingList()
         std::snprintf(text, sizeof(text), "%d", i + 1);
         const int iy = static_cast<int>(y);
         m_Font.DrawText(560, iy, text, own ? Rgb(200, 200, 0, a) : Rgb(100, 100, 0, a), 0.35f, 0);
-        m_Font.DrawText(585, iy, own ? name : racer->szName, own ? Rgb(250, 150, 0, a) : Rgb(200, 100, 0, a),
-                        0.3f, 0);
-        m_Font.DrawText(675, iy, own ? carName : racer->szCarName, own ? Rgb(200, 150, 0, a) : Rgb(150, 100, 0, a),
-                        0.3f, 0);
+        m_Font.DrawTextWithin(kNameX, iy, own ? name : racer->szName,
+                              own ? Rgb(250, 150, 0, a) : Rgb(200, 100, 0, a), 0.3f, kCarX - kColumnGap);
+        m_Font.DrawTextWithin(kCarX, iy, own ? carName : racer->szCarName,
+                              own ? Rgb(200, 150, 0, a) : Rgb(150, 100, 0, a), 0.3f, kPointsX - kColumnGap);
         if (g_bDebugOut) {
             std::snprintf(text, sizeof(text), "%d", own ? g_PlayerStats.m_nRatingPoints : racer->nPoints);
-            m_Font.DrawText(775, iy, text, Rgb(150, 100, 0, a), 0.3f, 0);
+            m_Font.DrawText(kPointsX, iy, text, Rgb(150, 100, 0, a), 0.3f, 0);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "graphics/ScreenDraw.h"
 #include "graphics/ScreenVertex.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum {
@@ -42,6 +43,10 @@ public:
     float DrawTextGradient(int x, int y, const char* text, DWORD topColour, DWORD bottomColour, float size,
                            int fixedWidth);
     float DrawText(int x, int y, const char* text, DWORD colour, float size, int fixedWidth);
+    // Only as much of the text as ends by the right edge (a name in its
+    // column): the characters that would cross it are left off.
+    float DrawTextWithin(int x, int y, const char* text, DWORD colour, float size, float right);
+    std::size_t FittingLength(int x, const char* text, float size, float right) const;
     // Text over a soft halo behind each glyph that is not a blank.
     float DrawGlowText(int x, int y, const char* text, DWORD colour, DWORD glowColour, float size, int unused = 0);
 

@@ -14,6 +14,12 @@ std::size_t DrawnLength(const char* text)
     return text ? strnlen(text, FONT_MAX_TEXT) : 0;
 }
 
+// The pen after a glyph of a proportional line, cut to a whole number.
+float NextPen(float pen, float s, const FontGlyph& g, float spacing)
+{
+    return std::trunc(s * (g.fWidth + spacing) + pen);
+}
+
 } // namespace
 
 void CGameFont::SetQuad(std::uint32_t quad, const FontGlyph& g, float left, float right, float top, float bottom,
@@ -55,7 +61,7 @@ float CGameFont::DrawTextGradient(int x, int y, const char* text, DWORD topColou
         }
         const float top = static_cast<float>(y);
         SetQuad(quads++, g, left, right, top, top + s * g.fHeight, topColour, bottomColour);
-        pen = std::trunc(fixedWidth ? s * m_fCellWidth + pen : s * (g.fWidth + m_fLetterSpacing) + pen);
+        pen = fixedWidth ? std::trunc(s * m_fCellWidth + pen) : NextPen(pen, s, g, m_fLetterSpacing);
     }
     IDirect3DDevice9* device = g_D3DRender.m_pDevice;
     if (quads == 0 || !device)
@@ -73,6 +79,34 @@ float CGameFont::DrawTextGradient(int x, int y, const char* text, DWORD topColou
 float CGameFont::DrawText(int x, int y, const char* text, DWORD colour, float size, int fixedWidth)
 {
     return DrawTextGradient(x, y, text, colour, colour, size, fixedWidth);
+}
+
+// The text's first characters that, drawn from the pen at x, end by the
+// right edge; the pen moves exactly as the drawing moves it.
+std::size_t CGameFont::FittingLength(int x, const char* text, float size, float right) const
+{
+    const float s = size * m_fScale;
+    float pen = static_cast<float>(x);
+    const std::size_t n = DrawnLength(text);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint16_t glyph = GlyphOf(text[i]);
+        if (glyph == FONT_NO_GLYPH)
+            continue;
+        const FontGlyph& g = m_Glyphs[glyph];
+        if (pen + s * g.fWidth > right)
+            return i;
+        pen = NextPen(pen, s, g, m_fLetterSpacing);
+    }
+    return n;
+}
+
+float CGameFont::DrawTextWithin(int x, int y, const char* text, DWORD colour, float size, float right)
+{
+    char fitted[FONT_MAX_TEXT + 1] = {};
+    const std::size_t n = FittingLength(x, text, size, right);
+    if (n > 0)
+        std::memcpy(fitted, text, n);
+    return DrawText(x, y, fitted, colour, size, 0);
 }
 
 float CGameFont::DrawGlowText(int x, int y, const char* text, DWORD colour, DWORD glowColour, float size,

@@ -58,6 +58,7 @@ protected:
         g_bQuit = 0;
         g_bInGame = 0;
         g_nProfile = -1;
+        std::memcpy(m_savedName, g_szPlayerName, sizeof m_savedName);
         std::strcpy(g_szPlayerName, "Player");
         ClearMenuInput();
         m_boxes = plat::MessageBoxCount();
@@ -75,6 +76,7 @@ protected:
         g_bQuit = 0;
         g_bInGame = 0;
         g_nProfile = -1;
+        std::memcpy(g_szPlayerName, m_savedName, sizeof m_savedName);
         ClearMenuInput();
     }
 
@@ -123,6 +125,7 @@ protected:
     std::unique_ptr<HeadlessDevice> m_device;
     int m_savedFileManager = 1;
     int m_savedAudio = 1;
+    char m_savedName[sizeof g_szPlayerName] = {};
     unsigned m_boxes = 0;
 };
 

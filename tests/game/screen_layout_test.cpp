@@ -1,12 +1,15 @@
 // No line of text on a screen is drawn over another: the text rectangles the
 // sample interface and menu fonts give on the screens whose rows stand
 // closest, read back from the recording device.
+#include "game/GameMenu.h"
 #include "game/MessageIds.h"
 #include "menu_fixture.h"
 #include "shop_fixture.h"
 #include "text_boxes.h"
 #include "world/Prop.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +24,28 @@ void ExpectNoOverprint(const std::vector<test::TextBox>& boxes, const char* scre
                 << screen << ": line " << i << " " << boxes[i] << " over line " << j << " " << boxes[j];
 }
 
+// No drawn line runs into a frame (nor its halo).
+void ExpectClearOfFrames(const std::vector<test::TextBox>& boxes, const std::vector<test::TextBox>& frames,
+                         const char* screen)
+{
+    for (const test::TextBox& box : boxes)
+        for (const test::TextBox& frame : frames)
+            EXPECT_FALSE(test::Overlap(box, frame)) << screen << ": line " << box << " over frame " << frame;
+}
+
+// The text of `count` copies of the font's widest character.
+std::string WidestText(const CGameFont& font, float size, std::size_t count)
+{
+    char widest = 'W';
+    for (int c = 33; c < 127; ++c) {
+        const char one[2] = {static_cast<char>(c), '\0'};
+        const char best[2] = {widest, '\0'};
+        if (font.GetTextWidth(one, size, 0) > font.GetTextWidth(best, size, 0))
+            widest = static_cast<char>(c);
+    }
+    return std::string(count, widest);
+}
+
 class ShopLayoutTest : public test::ShopTest {
 protected:
     void SetUp() override
@@ -32,11 +57,18 @@ protected:
         const std::filesystem::path fonts = std::filesystem::path(MORVAINE_BUILD_DIR) / "run/Data/Interface/Fonts";
         std::filesystem::create_directories("Data/Interface/Fonts");
         std::filesystem::copy(fonts / "Game 01", "Data/Interface/Fonts/Game 01");
+        std::memcpy(m_playerName, g_szPlayerName, sizeof m_playerName);
+        m_deltas[0] = g_GameTimer.m_fDelta;
+        m_deltas[1] = g_GameTimer.m_fRealDelta;
+        g_GameTimer.m_fDelta = g_GameTimer.m_fRealDelta = 0.0f;
         ASSERT_EQ(m_ui->Init(), 1);
         ASSERT_GT(m_ui->m_Font.m_fGlyphHeight, 0.0f);
     }
     void TearDown() override
     {
+        std::memcpy(g_szPlayerName, m_playerName, sizeof m_playerName);
+        g_GameTimer.m_fDelta = m_deltas[0];
+        g_GameTimer.m_fRealDelta = m_deltas[1];
         m_ui->Release();
         g_D3DRender.m_fScaleX = m_scale[0];
         g_D3DRender.m_fScaleY = m_scale[1];
@@ -48,7 +80,27 @@ protected:
         (m_ui.get()->*draw)();
         return test::DrawnTextBoxes(plat::RecordedCalls(m_device));
     }
+    // The widest names a player and the data can bring: a profile holds up to
+    // fifteen characters of any width (the name entry accepts no wider), a
+    // car's data name up to 63, and the racer-name file fifteen per racer.
+    void GiveWidestNames()
+    {
+        const std::string player = WidestText(m_ui->m_Font, 0.3f, MENU_NAME_LIMIT);
+        std::snprintf(g_szPlayerName, sizeof g_szPlayerName, "%s", player.c_str());
+        const std::string car = WidestText(m_ui->m_Font, 0.3f, sizeof m_car->m_szName - 1);
+        std::snprintf(m_car->m_szName, sizeof m_car->m_szName, "%s", car.c_str());
+        const auto wider = [this](const char* a, const char* b) {
+            return m_ui->m_Font.GetTextWidth(a, 0.3f, 0) < m_ui->m_Font.GetTextWidth(b, 0.3f, 0);
+        };
+        const auto* widestCar = std::max_element(std::begin(g_CarNames), std::end(g_CarNames), wider);
+        for (RacerRecord& racer : m_ui->m_Racers) {
+            std::snprintf(racer.szName, sizeof racer.szName, "%s", player.c_str());
+            std::memcpy(racer.szCarName, *widestCar, sizeof racer.szCarName);
+        }
+    }
     float m_scale[2] = {};
+    char m_playerName[sizeof g_szPlayerName] = {};
+    float m_deltas[2] = {};
 };
 
 // Browsing a showroom car the money does not reach: the refusal in the
@@ -71,6 +123,10 @@ TEST_F(ShopLayoutTest, CarShopBrowseWithShortMoneyKeepsItsLinesApart)
     // Two rows, and per panel a title, a name, three labels and the money.
     EXPECT_EQ(boxes.size(), 2u + 2u * 6u);
     ExpectNoOverprint(boxes, "car shop browse page");
+    // Per panel three bars' frames, each with its two halo lines.
+    const std::vector<test::TextBox> frames = test::DrawnFrames(plat::RecordedCalls(m_device));
+    EXPECT_EQ(frames.size(), 2u * 3u * 3u);
+    ExpectClearOfFrames(boxes, frames, "car shop browse page");
     shop.m_nCars = 0;
     shop.m_pCars[0] = nullptr;
     m_ui->SetCarShop(nullptr);
@@ -78,9 +134,11 @@ TEST_F(ShopLayoutTest, CarShopBrowseWithShortMoneyKeepsItsLinesApart)
 
 // The other screens of the interface font whose rows stand close: the help
 // box's twelve rows, the map legend, the rating list's thirty racers, the
-// driver information and every workshop page.
+// driver information and every workshop page; the names on them the widest
+// there can be.
 TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
 {
+    GiveWidestNames();
     struct Screen {
         const char* name;
         void (*open)(CGameInterface& ui);
@@ -113,7 +171,6 @@ TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
          },
          &CGameInterface::DrawDriverInfo},
     };
-    g_GameTimer.m_fRealDelta = 0.0f;
     for (const Screen& screen : kScreens) {
         screen.open(*m_ui);
         const std::vector<test::TextBox> boxes = Drawn(screen.draw);
@@ -128,6 +185,46 @@ TEST_F(ShopLayoutTest, InterfaceScreensKeepTheirLinesApart)
         m_ui->m_WorkshopPanel.m_nShopItem = g_WorkshopPages[page].last;
         const std::string name = "workshop page " + std::to_string(page);
         ExpectNoOverprint(Drawn(&CGameInterface::DrawWorkshop), name.c_str());
+    }
+}
+
+// The rating list's names end before its car column and its car names before
+// the debugging points; the driver information's names end where its bars
+// end. So for the widest names there can be and for two long ones a player
+// may well type.
+TEST_F(ShopLayoutTest, NamesEndInsideTheirColumns)
+{
+    struct Column {
+        const char* screen;
+        void (CGameInterface::*draw)();
+        float left, right; // where the column's lines start and where they must end
+        std::size_t lines;
+    };
+    static const Column kColumns[] = {
+        {"rating list, names", &CGameInterface::DrawRatingList, 585.0f, 675.0f, RACER_COUNT},
+        {"rating list, cars", &CGameInterface::DrawRatingList, 675.0f, 775.0f, RACER_COUNT},
+        {"driver information, player and car", &CGameInterface::DrawDriverInfo, 570.0f, 760.0f, 2},
+    };
+    GiveWidestNames();
+    const std::string widest = g_szPlayerName;
+    for (const std::string& name : {widest, std::string("Alexander Brown"), std::string("MARTIN MORGAN")}) {
+        std::snprintf(g_szPlayerName, sizeof g_szPlayerName, "%s", name.c_str());
+        for (RacerRecord& racer : m_ui->m_Racers)
+            std::snprintf(racer.szName, sizeof racer.szName, "%s", name.c_str());
+        m_ui->ShowRatingList(1);
+        m_ui->m_RatingListPanel.m_fRatingFade = 1.0f;
+        m_ui->SetDriverInfo(1);
+        m_ui->m_DriverInfoPanel.m_fDriverInfoFade = 1.0f;
+        for (const Column& column : kColumns) {
+            std::size_t lines = 0;
+            for (const test::TextBox& box : Drawn(column.draw)) {
+                if (box.left != column.left)
+                    continue;
+                ++lines;
+                EXPECT_LE(box.right, column.right) << column.screen << ", " << name << ": " << box;
+            }
+            EXPECT_EQ(lines, column.lines) << column.screen << ", " << name;
+        }
     }
 }
 

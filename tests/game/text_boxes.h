@@ -3,7 +3,9 @@
 // draws a whole string in one call), its rectangle the span of its quads in
 // the 800 x 600 layout. A string drawn on at the pen where the last one
 // ended (a label and its value) continues that line: the tightened letter
-// spacing lets its first quad start a little inside the last one's.
+// spacing lets its first quad start a little inside the last one's. The
+// cut-corner frames (bars' frames) are read back the same way: each is a
+// closed line strip of nine points.
 #pragma once
 
 #include "graphics/D3DRender.h"
@@ -26,24 +28,47 @@ inline std::ostream& operator<<(std::ostream& out, const TextBox& b)
     return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
 
+inline std::vector<CScreenVertex> ScreenVertices(const plat::D3DCall& call)
+{
+    std::vector<CScreenVertex> v(call.data.size() / sizeof(CScreenVertex));
+    if (!v.empty())
+        std::memcpy(v.data(), call.data.data(), v.size() * sizeof(CScreenVertex));
+    return v;
+}
+
+// The span of the points in the 800 x 600 layout.
+inline TextBox Span(const std::vector<CScreenVertex>& v)
+{
+    TextBox box{v[0].x, v[0].y, v[0].x, v[0].y};
+    for (const CScreenVertex& p : v) {
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.top = std::min(box.top, p.y);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    const float sx = g_D3DRender.m_fScaleX, sy = g_D3DRender.m_fScaleY;
+    return TextBox{box.left / sx, box.top / sy, box.right / sx, box.bottom / sy};
+}
+
+inline std::vector<TextBox> DrawnFrames(const plat::DeviceLog& log)
+{
+    std::vector<TextBox> frames;
+    for (const plat::D3DCall& call : log.Of(plat::D3DOp::DrawPrimitiveUP)) {
+        const std::vector<CScreenVertex> v = ScreenVertices(call);
+        if (call.a == DWORD(D3DPT_LINESTRIP) && call.d == sizeof(CScreenVertex) && v.size() == 9)
+            frames.push_back(Span(v));
+    }
+    return frames;
+}
+
 inline std::vector<TextBox> DrawnTextBoxes(const plat::DeviceLog& log)
 {
     std::vector<TextBox> boxes;
-    const float sx = g_D3DRender.m_fScaleX, sy = g_D3DRender.m_fScaleY;
     for (const plat::D3DCall& call : log.Of(plat::D3DOp::DrawIndexedPrimitiveUP)) {
-        const std::size_t count = call.data.size() / sizeof(CScreenVertex);
-        if (call.e != sizeof(CScreenVertex) || count == 0)
+        const std::vector<CScreenVertex> v = ScreenVertices(call);
+        if (call.e != sizeof(CScreenVertex) || v.empty())
             continue;
-        std::vector<CScreenVertex> v(count);
-        std::memcpy(v.data(), call.data.data(), count * sizeof(CScreenVertex));
-        TextBox box{v[0].x, v[0].y, v[0].x, v[0].y};
-        for (const CScreenVertex& p : v) {
-            box.left = std::min(box.left, p.x);
-            box.right = std::max(box.right, p.x);
-            box.top = std::min(box.top, p.y);
-            box.bottom = std::max(box.bottom, p.y);
-        }
-        const TextBox line{box.left / sx, box.top / sy, box.right / sx, box.bottom / sy};
+        const TextBox line = Span(v);
         if (!boxes.empty()) {
             TextBox& last = boxes.back();
             const float slack = 0.25f * (line.bottom - line.top);

@@ -128,6 +128,38 @@ TEST_F(FontTextTest, WidthIsCutBeforeScalingAndThePenAfter)
     EXPECT_FLOAT_EQ(m_font->GetTextWidth("AxB", 10.0f, 0), 60.0f);
 }
 
+// A: 2 wide, B: 4 wide, spacing 0.4; size 10. From the pen at 0, "ABAB"
+// draws its glyphs over 0-20, 24-64, 68-88 and 92-132: a glyph is kept when
+// its drawn right side, not the measured width, ends by the edge.
+TEST_F(FontTextTest, TextWithinAnEdgeKeepsTheGlyphsThatEndByIt)
+{
+    struct Case {
+        int x;
+        const char* text;
+        float right;
+        std::size_t kept, quads;
+    };
+    const Case cases[] = {
+        {0, "ABAB", 132.0f, 4, 4}, {0, "ABAB", 131.9f, 3, 3}, {0, "ABAB", 88.0f, 3, 3}, {0, "ABAB", 87.0f, 2, 2},
+        {5, "ABAB", 137.0f, 4, 4}, {5, "ABAB", 136.0f, 3, 3}, // measured from the pen where the text starts
+        {0, "AxB", 64.0f, 3, 2},                              // an unknown character takes no room
+        {0, "ABAB", 19.0f, 0, 0},  {0, nullptr, 100.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ClearLog();
+        EXPECT_EQ(m_font->FittingLength(c.x, c.text, 10.0f, c.right), c.kept) << c.right;
+        const float pen = m_font->DrawTextWithin(c.x, 0, c.text, ~0u, 10.0f, c.right);
+        const std::vector<D3DCall> draws = Draws();
+        ASSERT_EQ(draws.size(), c.quads > 0 ? 1u : 0u) << c.right;
+        if (c.quads > 0) {
+            EXPECT_EQ(draws[0].d, c.quads * 4) << c.right;
+            EXPECT_LE(VerticesOf<CScreenVertex>(draws[0]).back().x, c.right) << c.right;
+        }
+        const std::string kept(c.text ? c.text : "", c.kept);
+        EXPECT_EQ(pen, m_font->DrawText(c.x, 0, kept.c_str(), ~0u, 10.0f, 0)) << c.right;
+    }
+}
+
 TEST_F(FontTextTest, PenPositionsAreWholeNumbers)
 {
     for (float size : {0.37f, 0.525f, 1.3f, 2.71f}) {
