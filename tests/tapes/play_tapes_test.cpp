@@ -3,8 +3,11 @@
 #include "game/CityLogic.h"
 #include "game/GameInterface.h"
 #include "game/GameMenu.h"
+#include "graphics/WorldCamera.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
+#include "shell/Game.h"
+#include "shell/GameTimer.h"
 #include "shell/VectorHelpers.h"
 #include "support/TapePlay.h"
 #include "writers/ProfileWriter.h"
@@ -78,6 +81,50 @@ TEST_F(PlayTape, NewGameIntroductionEndsWithThePlayerDrivingFromTheYard)
     EXPECT_GT(g_TapeEnd.carSpeed, 5.0f) << "the accelerator moves the car";
     const D3DXVECTOR3 yard(-83.0f, 17.0f, -381.0f);
     EXPECT_LT(Vec3Distance(&g_TapeEnd.carPosition, &yard), 30.0f) << "the drive ended in the yard";
+}
+
+// What the introduction's opening shot showed of the car, frame by frame:
+// the shot runs from the new game's start to the cut to the yard; its
+// clock counts from the start.
+struct OpeningShot {
+    int frames = 0;
+    int drawn = 0;
+    int whole = 0;             // drawn without any fade of its own
+    float firstSight = -1.0f;  // seconds into the shot
+};
+
+void LookAtOpeningShot(OpeningShot& shot)
+{
+    const CVehicle* car = g_pPlayerVehicle;
+    const CWorldCamera* camera = g_Game.m_pCamera;
+    if (!car || !camera || g_CityLogic.m_nScene != SCENE_NEW_GAME || g_CityLogic.m_nPhase != 1)
+        return;
+    ++shot.frames;
+    const float fade = car->m_Material.Diffuse.a;
+    const bool drawn = car->m_bVisible && car->m_fCameraDistance <= 60.0f && fade > 0.0f &&
+                       camera->IsSphereInFrustum(&car->m_vPosition, car->m_fSphereRadius);
+    if (!drawn)
+        return;
+    ++shot.drawn;
+    shot.whole += fade >= 1.0f;
+    if (shot.firstSight < 0.0f)
+        shot.firstSight = g_GameTimer.GetGameTimeSince(static_cast<std::uint32_t>(g_CityLogic.m_nStartTime));
+}
+
+// The opening shot of a new game is about the car: it comes into sight (in
+// the view and near enough to be drawn) within the shot's first seconds,
+// from a standing start 73 units away, and is on screen for most of the
+// shot, wholly for a good part of it.
+TEST_F(PlayTape, IntroductionOpeningShotShowsItsCar)
+{
+    OpeningShot shot;
+    m_script = [&shot](unsigned, HWND) { LookAtOpeningShot(shot); };
+    ASSERT_TRUE(Play("new_game_handover.tape"));
+    ASSERT_GT(shot.frames, 100) << "the shot runs until the cut";
+    ASSERT_GE(shot.firstSight, 0.0f) << "the car never came into sight";
+    EXPECT_LT(shot.firstSight, 5.0f) << "the car came into sight late";
+    EXPECT_GT(shot.drawn * 2, shot.frames) << shot.drawn << " of " << shot.frames << " frames show the car";
+    EXPECT_GT(shot.whole * 3, shot.frames) << shot.whole << " of " << shot.frames << " frames show it whole";
 }
 
 // The game's own save read back: a continued game left through the pause

@@ -49,6 +49,16 @@ TEST_F(SampleCity, IntroductionRouteHasSixtySixPointsWhereThePlanPutsThem)
     EXPECT_FLOAT_EQ(points[64].z, goal.z);
 }
 
+// The new game sets its car down at a fixed height; the ground there meets
+// its wheels, so the car neither drops onto the street nor sinks into it.
+TEST_F(SampleCity, IntroductionCarIsSetDownOnTheGround)
+{
+    const D3DXVECTOR3 car(-215, 30, -459);
+    const float ground = GetExactAltitude(&car);
+    EXPECT_LT(ground, car.y);
+    EXPECT_GT(ground, car.y - 1.5f) << "the car would drop " << car.y - ground;
+}
+
 TEST_F(SampleCity, KeyPositionsLieOnTheNetworkAndTheGroundAroundIt)
 {
     const D3DXVECTOR3 defaultCar(226, 16, -730), continueCar(461, 16, -1054), eye(501, 9, -1174);
@@ -75,7 +85,7 @@ TEST_F(SampleCity, NetworkShape)
             }
             ASSERT_EQ(cell.m_nColumn, column);
             ASSERT_EQ(cell.m_nRow, row);
-            ASSERT_EQ(h, 16.0f) << "no road in the water";
+            ASSERT_GE(h, 16.0f) << "no road in the water";
             int same = 0;
             for (int y = row - 1; y <= row + 1; ++y)
                 for (int x = column - 1; x <= column + 1; ++x)

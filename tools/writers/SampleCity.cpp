@@ -51,6 +51,14 @@ constexpr float kLakeRadius = 16.0f; // cells
 constexpr float kGround = 16.0f;
 constexpr int kShoreCells = 20;
 
+// The rise west of the streets that the new game's car is set down on, at
+// (-215, 30, -459): its top lies at the car's wheels, so the car rolls off
+// at once instead of dropping 14 units, braking on the landing and backing
+// off. It falls away within 56 units, short of the opening camera 70 to 75
+// units east, and leaves the camera's line to the car clear.
+constexpr float kRiseX = -215.0f, kRiseZ = -459.0f;
+constexpr float kRiseTop = 29.0f, kRiseFlat = 8.0f, kRiseFoot = 56.0f;
+
 bool OnRoadLine(int column, int row)
 {
     for (int c : kRoadColumns)
@@ -73,6 +81,17 @@ float GroundAltitude(int column, int row, int cells)
     if (d < 1.0f)
         h = std::min(h, kGround - 14.0f * (1.0f - d * d)); // 2.0 at the middle, 6 under the water level
     return h;
+}
+
+// The introduction's rise over the ground at a cell's corner: flat on top,
+// then a smooth fall to nothing at its foot.
+float IntroductionRise(int column, int row, const LandscapeFrame& f)
+{
+    const float half = static_cast<float>(f.cells) * f.cellSize / 2;
+    const float x = static_cast<float>(column) * f.cellSize - half, z = half - static_cast<float>(row) * f.cellSize;
+    const float d = std::hypot(x - kRiseX, z - kRiseZ);
+    const float t = std::clamp((d - kRiseFlat) / (kRiseFoot - kRiseFlat), 0.0f, 1.0f);
+    return (kRiseTop - kGround) * 0.5f * (1.0f + std::cos(3.14159265f * t));
 }
 
 void AddStreets(LandscapeMaps& m)
@@ -120,15 +139,20 @@ void AddWalkways(LandscapeMaps& m)
         }
 }
 
-// The new game's drive: a lone walkway cell where the car stands, a corridor
-// to the goal at the street grid's north-west corner, and the drive east
-// into the grid.
+// The new game's drive: a lone walkway cell on the rise where the car
+// stands, a corridor to the goal at the street grid's north-west corner, and
+// the drive east into the grid. The corridor first runs east down the rise,
+// straight at the opening camera, and passes below it before it turns
+// south-east, so the car is in sight from the opening's first seconds; the
+// cut to the yard comes at the corner as before.
 void AddIntroduction(LandscapeMaps& m)
 {
     m.SetRoute(246, 414, 4, 0);
-    for (int i = 0; i < 15; ++i)
-        m.SetRoute(247 + i, 415 + i, 2, kRoadClass);
-    for (int column = 262; column <= 277; ++column)
+    for (int column = 247; column <= 260; ++column)
+        m.SetRoute(column, 414, 2, kRoadClass);
+    for (int i = 1; i <= 15; ++i)
+        m.SetRoute(260 + i, 414 + i, 2, kRoadClass);
+    for (int column = 276; column <= 277; ++column)
         m.SetRoute(column, 429, 2, kRoadClass);
     m.SetRoute(278, 428, 2, kRoadClass);
     for (int row = 427; row >= 395; --row)
@@ -417,7 +441,7 @@ LandscapeMaps SampleCityMaps()
     LandscapeMaps m;
     for (int row = 0; row < m.frame.cells; ++row)
         for (int column = 0; column < m.frame.cells; ++column)
-            m.Altitude(column, row) = GroundAltitude(column, row, m.frame.cells);
+            m.Altitude(column, row) = GroundAltitude(column, row, m.frame.cells) + IntroductionRise(column, row, m.frame);
     AddStreets(m);
     AddWalkways(m);
     AddIntroduction(m);
