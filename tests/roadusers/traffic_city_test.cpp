@@ -195,6 +195,16 @@ TEST_F(TrafficCityTest, PoliceShareAndCapAndModelFollowTheCriminalLevel)
     EXPECT_EQ(SpawnPolice(600, 1), 0) << "no fifth police car";
 }
 
+// The numbers of the listed cars. A car is known by its object number, not
+// its address: the heap hands a new car the place of one that just went.
+std::set<std::uint32_t> ListedNumbers()
+{
+    std::set<std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars; ++i)
+        numbers.insert(g_VehicleManager.m_Cars[i]->m_nNumber);
+    return numbers;
+}
+
 // The player's car under scripted keys for two minutes of game time on the
 // sample city, the manager running traffic around it as the game's tick does.
 TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
@@ -203,7 +213,7 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
     ASSERT_NE(player, nullptr);
     const D3DXVECTOR3 start = player->m_vPosition;
     std::srand(3);
-    std::set<CVehicle*> seen;
+    std::set<std::uint32_t> seen;
     std::uint32_t most = 0;
     int despawned = 0, advanced = 0;
     float farthest = 0.0f;
@@ -218,22 +228,20 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
         g_Game.StepPhysics();
         player->Update();
         LookFrom(player->m_vPosition, Forward(player));
-        const std::uint32_t before = g_VehicleManager.m_nCars;
-        std::set<CVehicle*> live(g_VehicleManager.m_Cars, g_VehicleManager.m_Cars + before);
+        const std::set<std::uint32_t> live = ListedNumbers();
         g_VehicleManager.Update();
-        for (CVehicle* car : live)
-            if (std::find(g_VehicleManager.m_Cars, g_VehicleManager.m_Cars + g_VehicleManager.m_nCars, car) ==
-                g_VehicleManager.m_Cars + g_VehicleManager.m_nCars)
-                ++despawned;
+        const std::set<std::uint32_t> after = ListedNumbers();
+        for (std::uint32_t number : live)
+            despawned += after.count(number) == 0 ? 1 : 0;
         most = std::max(most, g_VehicleManager.m_nCars);
         ASSERT_LE(g_VehicleManager.m_nCars, 64u);
         ASSERT_EQ(g_VehicleManager.m_Cars[0], player);
         for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars; ++i) {
-            CVehicle* car = g_VehicleManager.m_Cars[i];
+            const CVehicle* car = g_VehicleManager.m_Cars[i];
             ASSERT_TRUE(std::isfinite(car->m_vPosition.x) && std::isfinite(car->m_vPosition.y) &&
                         std::isfinite(car->m_vPosition.z))
                 << "car " << i << " at frame " << frame;
-            if (seen.insert(car).second)
+            if (seen.insert(car->m_nNumber).second)
                 continue;
             if (car != player && car->m_nRouteIndex > 3)
                 ++advanced;
