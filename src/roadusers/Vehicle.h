@@ -303,6 +303,10 @@ public:
     // How near the road's centre the car is (0 off the road), kept by the
     // motion step; the wheels take their grip and dust from it.
     float m_fRoadFactor = 0.0f;
+    // Holds one place of the spawner's police count, from its spawn as police
+    // until it is released (even as a wreck turned traffic) or the police are
+    // removed and the count starts afresh.
+    std::int32_t m_bCountedPolice = 0;
     // The car shop whose showroom holds the car, or null.
     CProp* m_pShowroom = nullptr;
 

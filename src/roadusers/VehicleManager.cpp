@@ -234,6 +234,10 @@ void CVehicleManager::RemovePoliceCars()
         else
             ++i;
     }
+    // The count starts afresh: a wreck that turned traffic and stays on the
+    // street no longer holds a place, so its going cannot lower the new count.
+    for (std::uint32_t i = 0; i < m_nCars; ++i)
+        m_Cars[i]->m_bCountedPolice = 0;
     m_nPolice = 0;
 }
 

@@ -113,8 +113,10 @@ void CVehicleManager::StartTrafficCar(CVehicle* car, bool police)
         car->m_pRigidBody->setLinearVelocity(
             btVector3(car->m_vLinearVelocity.x, car->m_vLinearVelocity.y, car->m_vLinearVelocity.z));
     car->m_fSpeed = kStartSpeed * 0.5f;
-    if (police)
+    if (police) {
+        car->m_bCountedPolice = 1;
         ++m_nPolice;
+    }
 }
 
 void CVehicleManager::SpawnTraffic()

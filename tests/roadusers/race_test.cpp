@@ -212,11 +212,14 @@ protected:
 TEST_F(RaceTest, GridPutsThePlayerLastAndRivalsOnHold)
 {
     CVehicle* player = OfferRace(120, 4, 0);
-    // The grid clears the street of police too, but leaves their count.
-    g_VehicleManager.CreateVehicle("Data/Vehicles/01/Police.obj")->m_nKind = VEHICLE_POLICE;
+    // The grid clears the street of police too, and they give their places
+    // back to the spawner.
+    CVehicle* police = g_VehicleManager.CreateVehicle("Data/Vehicles/01/Police.obj");
+    police->m_nKind = VEHICLE_POLICE;
+    police->m_bCountedPolice = 1;
     g_VehicleManager.m_nPolice = 1;
     g_VehicleManager.SetupRaceGrid();
-    EXPECT_EQ(g_VehicleManager.m_nPolice, 1u);
+    EXPECT_EQ(g_VehicleManager.m_nPolice, 0u);
     ASSERT_EQ(g_VehicleManager.m_nRaceCars, 4u);
     EXPECT_EQ(g_RaceInfo.m_nCars, 4);
     EXPECT_EQ(g_RaceInfo.m_bGridReady, 1);

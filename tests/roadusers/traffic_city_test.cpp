@@ -23,6 +23,8 @@ namespace {
 
 using test::VehicleTest;
 
+int SpawnPolice(int attempts, int wanted, int* made = nullptr);
+
 class TrafficCityTest : public VehicleTest {
 protected:
     void SetUp() override
@@ -82,6 +84,24 @@ protected:
         at.y = GetExactAltitude(&at);
         return at;
     }
+    // The player's car at the street start under the camera, a criminal
+    // level above 0.8 and the generator on a fixed seed.
+    static CVehicle* WantedPlayer()
+    {
+        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        g_PlayerStats.m_fCriminalLevel = 0.9f;
+        std::srand(5);
+        return g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
+    }
+    // The same with four police spawned around it; null when any of them
+    // could not be made.
+    static CVehicle* WantedPlayerWithFourPolice()
+    {
+        CVehicle* player = WantedPlayer();
+        if (!player || SpawnPolice(600, TRAFFIC_MAX_POLICE) != TRAFFIC_MAX_POLICE)
+            return nullptr;
+        return player;
+    }
 
     int m_savedTraffic = 1;
 };
@@ -128,7 +148,7 @@ TEST_F(TrafficCityTest, SpawnedCarsStartOnTheRoadAheadRollingAndKeepTheirDistanc
 // Spawn attempts until `wanted` police cars were made or the attempts ran
 // out; every other new car goes again at once, so that the limit never
 // stops the spawner. Returns the police cars made.
-int SpawnPolice(int attempts, int wanted, int* made = nullptr)
+int SpawnPolice(int attempts, int wanted, int* made)
 {
     int police = 0;
     for (int i = 0; i < attempts && police < wanted; ++i) {
@@ -154,13 +174,20 @@ std::vector<CVehicle*> ListedPolice()
     return police;
 }
 
+// Moves the cars out of every reach of the player's car and runs one frame
+// of the manager, as when the player leaves them behind.
+void DriveAwayFrom(const std::vector<CVehicle*>& cars, const CVehicle* player)
+{
+    for (CVehicle* car : cars)
+        car->m_vPosition = player->m_vPosition + D3DXVECTOR3(500.0f, 0.0f, 0.0f);
+    g_GameTimer.m_fDelta = g_GameTimer.m_fRealDelta = 1.0f / 30.0f;
+    g_VehicleManager.Update();
+}
+
 TEST_F(TrafficCityTest, PoliceShareAndCapAndModelFollowTheCriminalLevel)
 {
-    LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-    CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
+    CVehicle* player = WantedPlayer();
     ASSERT_NE(player, nullptr);
-    g_PlayerStats.m_fCriminalLevel = 0.9f;
-    std::srand(5);
     int made = 0;
     ASSERT_EQ(SpawnPolice(600, TRAFFIC_MAX_POLICE, &made), TRAFFIC_MAX_POLICE);
     EXPECT_GT(made, TRAFFIC_MAX_POLICE * 3) << "about one car in ten is police";
@@ -170,19 +197,38 @@ TEST_F(TrafficCityTest, PoliceShareAndCapAndModelFollowTheCriminalLevel)
         EXPECT_STREQ(car->m_szPath, "Data/Vehicles/03/Police.obj") << "criminal level above 0.8";
         EXPECT_LT(Vec3Distance(&car->m_Route[0], &player->m_vPosition), 54.0f + 40.0f);
     }
-    EXPECT_EQ(SpawnPolice(40, 1), 0) << "four counted: every further car is traffic";
+    EXPECT_EQ(g_VehicleManager.m_nPolice, 4u);
+    EXPECT_EQ(SpawnPolice(40, 1), 0) << "four on the street: every further car is traffic";
+}
 
-    // Police that leave on their own stay counted: a wreck that turned
-    // traffic, or a car gone out of reach, makes no room for another.
+// Police that go give their places back to the spawner, whether left
+// behind or disabled in a chase (a wreck that turned traffic).
+TEST_F(TrafficCityTest, PoliceThatGoAreFollowedByMore)
+{
+    CVehicle* player = WantedPlayerWithFourPolice();
+    ASSERT_NE(player, nullptr);
+    std::vector<CVehicle*> police = ListedPolice();
+    ASSERT_EQ(police.size(), 4u);
+
     police[0]->m_nKind = VEHICLE_TRAFFIC; // disabled in a chase
     g_VehicleManager.DestroyVehicle(police[0]);
-    g_VehicleManager.DestroyVehicle(police[1]);
-    EXPECT_EQ(g_VehicleManager.m_nPolice, 4u) << "only removing the police lowers the count";
-    EXPECT_EQ(SpawnPolice(600, 1), 0) << "no further police car";
+    EXPECT_EQ(g_VehicleManager.m_nPolice, 3u) << "the wreck gives its place back as it goes";
+    DriveAwayFrom({police[1], police[2], police[3]}, player);
+    EXPECT_TRUE(ListedPolice().empty()) << "left behind";
+    EXPECT_EQ(g_VehicleManager.m_nPolice, 0u);
 
-    // Removing the police starts the count afresh; a wreck that survived the
-    // removal as traffic does not lower the new count when it goes.
-    CVehicle* wreck = police[2];
+    ASSERT_EQ(SpawnPolice(2000, TRAFFIC_MAX_POLICE), TRAFFIC_MAX_POLICE) << "four more come";
+    EXPECT_EQ(g_VehicleManager.m_nPolice, 4u);
+    EXPECT_EQ(SpawnPolice(600, 1), 0) << "and no fifth beside them";
+}
+
+// Removing the police starts the count afresh; a wreck that survived the
+// removal as traffic does not lower the new count when it goes.
+TEST_F(TrafficCityTest, WreckThatOutlivesAPoliceRemovalLeavesTheNewCount)
+{
+    CVehicle* player = WantedPlayerWithFourPolice();
+    ASSERT_NE(player, nullptr);
+    CVehicle* wreck = ListedPolice()[2];
     wreck->m_nKind = VEHICLE_TRAFFIC;
     wreck->m_vPosition += D3DXVECTOR3(0.0f, 0.0f, 400.0f); // clear of the police's spawn points
     g_VehicleManager.RemovePoliceCars();
@@ -195,6 +241,45 @@ TEST_F(TrafficCityTest, PoliceShareAndCapAndModelFollowTheCriminalLevel)
     EXPECT_EQ(SpawnPolice(600, 1), 0) << "no fifth police car";
 }
 
+// The game's frames with the player wanted and standing at the street
+// start: once the first four police were left behind, new police come and
+// one gives chase. Other traffic is taken off the street as it comes, since
+// cars queueing behind a standing car can block the spawner for good.
+TEST_F(TrafficCityTest, PursuitStartsAfterTheFirstPoliceHaveGone)
+{
+    CVehicle* player = WantedPlayerWithFourPolice();
+    ASSERT_NE(player, nullptr);
+    g_PlayerStats.m_fCriminalLevel = 1.0f;
+    DriveAwayFrom(ListedPolice(), player);
+    ASSERT_TRUE(ListedPolice().empty());
+    const std::uint32_t left = g_VehicleManager.m_nPolice;
+
+    const CVehicle* chaser = nullptr;
+    for (int frame = 0; frame < 120 * 30 && !chaser; ++frame) {
+        Frame(1.0f / 30.0f);
+        g_Game.StepPhysics();
+        g_VehicleManager.Update();
+        for (std::uint32_t i = g_VehicleManager.m_nCars; i-- > 1;)
+            if (g_VehicleManager.m_Cars[i]->m_nKind == VEHICLE_TRAFFIC)
+                g_VehicleManager.DestroyVehicle(g_VehicleManager.m_Cars[i]);
+        for (const CVehicle* car : ListedPolice())
+            if (car->m_nAIState == AI_STATE_PURSUIT)
+                chaser = car;
+    }
+    EXPECT_EQ(left, 0u) << "the police left behind hold no places";
+    EXPECT_NE(chaser, nullptr) << "no pursuit within two minutes";
+}
+
+// The numbers of the listed cars. A car is known by its object number, not
+// its address: the heap hands a new car the place of one that just went.
+std::set<std::uint32_t> ListedNumbers()
+{
+    std::set<std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars; ++i)
+        numbers.insert(g_VehicleManager.m_Cars[i]->m_nNumber);
+    return numbers;
+}
+
 // The player's car under scripted keys for two minutes of game time on the
 // sample city, the manager running traffic around it as the game's tick does.
 TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
@@ -203,7 +288,7 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
     ASSERT_NE(player, nullptr);
     const D3DXVECTOR3 start = player->m_vPosition;
     std::srand(3);
-    std::set<CVehicle*> seen;
+    std::set<std::uint32_t> seen;
     std::uint32_t most = 0;
     int despawned = 0, advanced = 0;
     float farthest = 0.0f;
@@ -218,22 +303,20 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
         g_Game.StepPhysics();
         player->Update();
         LookFrom(player->m_vPosition, Forward(player));
-        const std::uint32_t before = g_VehicleManager.m_nCars;
-        std::set<CVehicle*> live(g_VehicleManager.m_Cars, g_VehicleManager.m_Cars + before);
+        const std::set<std::uint32_t> live = ListedNumbers();
         g_VehicleManager.Update();
-        for (CVehicle* car : live)
-            if (std::find(g_VehicleManager.m_Cars, g_VehicleManager.m_Cars + g_VehicleManager.m_nCars, car) ==
-                g_VehicleManager.m_Cars + g_VehicleManager.m_nCars)
-                ++despawned;
+        const std::set<std::uint32_t> after = ListedNumbers();
+        for (std::uint32_t number : live)
+            despawned += after.count(number) == 0 ? 1 : 0;
         most = std::max(most, g_VehicleManager.m_nCars);
         ASSERT_LE(g_VehicleManager.m_nCars, 64u);
         ASSERT_EQ(g_VehicleManager.m_Cars[0], player);
         for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars; ++i) {
-            CVehicle* car = g_VehicleManager.m_Cars[i];
+            const CVehicle* car = g_VehicleManager.m_Cars[i];
             ASSERT_TRUE(std::isfinite(car->m_vPosition.x) && std::isfinite(car->m_vPosition.y) &&
                         std::isfinite(car->m_vPosition.z))
                 << "car " << i << " at frame " << frame;
-            if (seen.insert(car).second)
+            if (seen.insert(car->m_nNumber).second)
                 continue;
             if (car != player && car->m_nRouteIndex > 3)
                 ++advanced;
