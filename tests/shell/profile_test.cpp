@@ -207,7 +207,7 @@ TEST_F(ProfileTest, LoadAppliesEverySectionInOrder)
         EXPECT_LT(StepIndex("g_pPlayerVehicle->Load"), StepIndex("g_GameTimer.Load"));
         EXPECT_LT(StepIndex("g_GameTimer.Load"), StepIndex("g_GameInterface.LoadMessageHistory"));
         EXPECT_LT(StepIndex("g_GameInterface.LoadMessageHistory"), StepIndex("g_VehicleManager.ResetRace"));
-        EXPECT_LT(StepIndex("g_VehicleManager.ResetRace"), StepIndex("g_pPlayerVehicle->RepairBody"));
+        EXPECT_LT(StepIndex("g_VehicleManager.ResetRace"), StepIndex("g_HumanManager.LoadFigures"));
     }
 }
 
