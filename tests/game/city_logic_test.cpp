@@ -415,6 +415,33 @@ TEST_F(CityLogicTest, TrickEndsAfterFifteenSecondsOfRealTimeInTheAir)
     EXPECT_EQ(g_CityLogic.m_nPhase, 2);
 }
 
+// While the trick turns the car upright, its contacts are held off for 2 s
+// from now; near the end of what a stamp holds the hold stops at that end,
+// never wrapping round to a stamp long past.
+TEST_F(CityLogicTest, TrickHoldsContactsOffUpToTheStampsEnd)
+{
+    const struct {
+        double clock;
+        std::int32_t stamp;
+    } cases[] = {
+        {100000.0, 102000},
+        {2147481647.0, INT_MAX},
+        {2147483000.0, INT_MAX},
+        {1e12, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        g_GameTimer.m_fGameTime = c.clock;
+        m_player->m_nWheelsInContact = 0;
+        Start(SCENE_TRICK_BONUS);
+        Step(0.0f);
+        Step(0.0f);
+        ASSERT_EQ(g_CityLogic.m_nPhase, 1) << "still in the air";
+        EXPECT_EQ(m_player->m_nResetStamp, c.stamp);
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    }
+}
+
 TEST_F(CityLogicTest, IntroductionWithoutARouteSkipsToTheHandOver)
 {
     ASSERT_EQ(m_player->GetMeanDeformation(), 0.0f);
