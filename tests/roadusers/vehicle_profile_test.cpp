@@ -54,7 +54,8 @@ TEST_F(VehicleTest, ProfileLoadBringsBackTheSavedDamageAndItsFigures)
     EXPECT_STREQ(car->m_szPath, "Data/Vehicles/01/Main.obj");
     EXPECT_EQ(car->GetDamageRatio(), savedRatio) << "the HUD shows the damage that was saved";
     EXPECT_EQ(car->m_fBodyDamage, 0.9f);
-    EXPECT_EQ(std::memcmp(car->m_WheelWear, wear, sizeof wear), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(car->m_WheelWear[i], wear[i]) << "wheel " << i;
     ASSERT_EQ(car->m_nBodyVertices, amounts.size());
     std::uint32_t dents = 0;
     for (std::uint32_t i = 0; i < car->m_nBodyVertices; ++i) {
