@@ -39,9 +39,13 @@ void WorkOutFigures(CVehicle* car)
 // race offer's prizes from the rating points, the driver information's rows
 // from the play time, the scene stamps from the game and real clocks. Each
 // must come out whole: prizes above 0 and highest first, a split of at most
-// 23 hours and 59 minutes, stamps of the clocks as they stand.
+// 23 hours and 59 minutes, stamps of the clocks as they stand. The clock
+// runs: the Continue scene waits 5 s of game time before it hands over the
+// car, and that must pass within a minute of play, not never.
 void UseLoadedGame()
 {
+    if (g_GameTimer.IsPaused() || !(g_GameTimer.m_fTimeScale * 60.0f >= 5.0f))
+        __builtin_trap();
     for (int timeRace : {0, 1}) {
         RaceInfo offer{};
         SetRaceFigures(&offer, 5000.0f, timeRace, 2, 8, g_PlayerStats.m_nRatingPoints);

@@ -37,7 +37,8 @@ std::uint32_t VehicleDentColour(int group, float amount, std::uint32_t previous)
 }
 
 // The buffer is locked without discard: it holds the current dented
-// positions, and the vertices left alone must keep them.
+// positions, and the vertices left alone must keep them. The driving figures
+// follow the damage that is left, so the car drives as the HUD shows it.
 void CVehicle::RepairBody(float fraction)
 {
     const std::uint32_t count = DeformCount();
@@ -60,4 +61,5 @@ void CVehicle::RepairBody(float fraction)
     for (float& wear : m_WheelWear)
         wear -= fraction * wear;
     m_fBodyDamage -= fraction * m_fBodyDamage;
+    UpdatePerformance(1, 1);
 }

@@ -177,7 +177,8 @@ void CVehicle::WetWheel(int i, float level)
 }
 
 // Water drags the body and lifts it by how deep it lies; the player's sinking
-// car ends any scene and the camera circles it.
+// car cuts the trick's slow motion short and the camera circles it. Any other
+// scene runs on: an arrest or a shop visit still has to hand the car back.
 void CVehicle::FloatBody(float level)
 {
     if (!(m_vPosition.y < level))
@@ -194,7 +195,8 @@ void CVehicle::FloatBody(float level)
     if (this != g_pPlayerVehicle || !camera || camera->m_nMode == kCameraTransitionMode)
         return;
     g_GameTimer.m_fTimeScale = 1.0f;
-    g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    if (g_CityLogic.m_nScene == SCENE_TRICK_BONUS)
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
     camera->SetTargetVehicle(this);
     const D3DXVECTOR3 eye(7.5f, 15.0f, 7.5f), axis(0.0f, 1.0f, 0.0f);
     const float rate = std::rand() % 101 < 50 ? -0.5f : 0.5f;

@@ -18,6 +18,16 @@ namespace {
 
 const double kStartClock = 60000.0; // a stamp of 0 is a minute in the past
 const std::uint32_t kMaxStepMs = 50;
+// The time scales a running game goes through: the developer keys' slowest
+// slow motion up to their fastest speed-up.
+const float kSlowestRunningScale = 0.125f;
+const float kFastestScale = 32.0f;
+
+// False for not-a-number too.
+bool IsRunningScale(float scale)
+{
+    return scale >= kSlowestRunningScale && scale <= kFastestScale;
+}
 
 } // namespace
 
@@ -43,7 +53,7 @@ static void ApplyDeveloperTimeKeys(float& scale)
     if (!g_bDebugOut)
         return;
     if (g_bKeyPageUp) {
-        if (scale < 32.0f)
+        if (scale < kFastestScale)
             scale *= 2.0f;
         g_bKeyPageUp = 0;
     }
@@ -122,8 +132,9 @@ int CGameTimer::Save(std::uint32_t handle) const
 
 // A later Resume continues from the loaded game clock. A short record
 // changes nothing; clocks or a scale that no running game can hold (not
-// finite, scale outside 0..32) are replaced by the values of a fresh start,
-// and clocks below 0 or past the limit are held at its ends.
+// finite; a save is written while the clock runs, so a paused or crawling
+// scale is one too) are replaced by the values of a fresh start, and clocks
+// below 0 or past the limit are held at its ends.
 int CGameTimer::Load(CSaveReader& in)
 {
     CGameTimer loaded{};
@@ -144,7 +155,7 @@ int CGameTimer::Load(CSaveReader& in)
         loaded.m_fGameTime = loaded.m_fRealTime = kStartClock;
     loaded.m_fGameTime = std::clamp(loaded.m_fGameTime, 0.0, GAME_CLOCK_LIMIT_MS);
     loaded.m_fRealTime = std::clamp(loaded.m_fRealTime, 0.0, GAME_CLOCK_LIMIT_MS);
-    if (!std::isfinite(loaded.m_fTimeScale) || loaded.m_fTimeScale < 0.0f || loaded.m_fTimeScale > 32.0f)
+    if (!IsRunningScale(loaded.m_fTimeScale))
         loaded.m_fTimeScale = 1.0f;
     if (!std::isfinite(loaded.m_fDelta) || !std::isfinite(loaded.m_fRealDelta))
         loaded.m_fDelta = loaded.m_fRealDelta = 0.0f;

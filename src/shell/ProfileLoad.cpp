@@ -110,6 +110,7 @@ constexpr GameStep<ProfileLoad> kUndoCarSteps[] = {
     {nullptr, RestorePlayer},
 };
 
+// The car keeps the dents, wear and damage its record brought back.
 constexpr GameStep<ProfileLoad> kApplySteps[] = {
     {nullptr,
      [](ProfileLoad& load) {
@@ -128,7 +129,6 @@ constexpr GameStep<ProfileLoad> kApplySteps[] = {
      }},
     {"g_VehicleManager.ResetRace()", [](ProfileLoad&) { g_VehicleManager.ResetRace(); }},
     {nullptr, [](ProfileLoad&) { g_TaxiJob = CTaxiJob{}; }},
-    {"g_pPlayerVehicle->RepairBody(1.0f)", [](ProfileLoad&) { g_pPlayerVehicle->RepairBody(1.0f); }},
     {"g_HumanManager.LoadFigures()", [](ProfileLoad&) { g_HumanManager.LoadFigures(); }},
     {nullptr, [](ProfileLoad& load) { load.game.WarmUpPrograms(); }},
 };

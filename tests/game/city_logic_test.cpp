@@ -9,6 +9,7 @@
 #include "game/GameMenu.h"
 #include "game/PlayerStats.h"
 #include "game/TaxiJob.h"
+#include "graphics/WorldCamera.h"
 #include "roadusers/Human.h"
 #include "roadusers/HumanManager.h"
 #include "roadusers/RaceInfo.h"
@@ -284,6 +285,59 @@ TEST_F(CityLogicTest, ArrestDuringARaceFinishesItAndClearsThePolice)
     EXPECT_EQ(m_player->m_nControlMode, 2);
 }
 
+// The player's car rolls into the lake just as the police stop it or it
+// enters a shop: the scene still runs to its end and hands the game back
+// (the police gone, the shop open or the car driving again).
+TEST_F(CityLogicTest, SinkingCarStillFinishesAnArrestOrAShopVisit)
+{
+    const struct {
+        int scene;
+        const char* path;
+        int controlMode;
+        std::uint32_t workshop;
+    } cases[] = {
+        {SCENE_ARREST, "", 2, 0},
+        {SCENE_SHOP_VISIT, "Data/Static/WorkShops/01/Main.obj", 1, 1},
+        {SCENE_SHOP_VISIT, "Data/Static/Buildings/01/Main.obj", 2, 0},
+    };
+    ASSERT_NE(m_player->m_pRaycastVehicle, nullptr);
+    CWorldCamera* const savedCamera = g_Game.m_pCamera;
+    const float savedHeight = g_Landscape.m_fHeight;
+    g_Landscape.m_fHeight = 25.0f; // water at 2, over the car's centre at 1
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CWorldCamera camera{};
+        camera.m_nMode = 1; // a driving view
+        g_Game.m_pCamera = &camera;
+        g_PlayerStats.m_bPursuit = 1;
+        g_PlayerStats.m_fCriminalLevel = 0.7f;
+        CVehicle* police = g_VehicleManager.CreateVehicle("Data/Vehicles/01/Police.obj");
+        police->m_nKind = VEHICLE_POLICE;
+        CProp entrance;
+        std::strcpy(entrance.m_szPath, c.path);
+        const D3DXVECTOR3 at(0.0f, 1.0f, 0.0f), out(0.0f, 1.0f, 100.0f), up(0.0f, 1.0f, 0.0f);
+        entrance.SetLookAtTransform(&at, &out, &up);
+        entrance.m_vPosition = at;
+        Start(c.scene, c.scene == SCENE_SHOP_VISIT ? &entrance : nullptr);
+        // A frame: the scene's step, then the car's wheels in the water; the
+        // player closes each message at once.
+        for (int frame = 0; frame < 500 && g_CityLogic.m_nScene != SCENE_IDLE; ++frame) {
+            Step(0.02f);
+            m_player->UpdateWheels();
+            g_GameInterface.m_bMessageVisible = 0;
+        }
+        EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+        EXPECT_EQ(m_player->m_nControlMode, c.controlMode);
+        EXPECT_EQ(g_GameInterface.m_WorkshopPanel.m_bWorkshopOpen, c.workshop);
+        EXPECT_EQ(g_PlayerStats.m_fCriminalLevel, c.scene == SCENE_ARREST ? 0.0f : 0.7f);
+        EXPECT_EQ(g_VehicleManager.m_nCars, 1u) << "the police are gone";
+        g_GameInterface.ResetScreenPanels();
+        g_VehicleManager.RemovePoliceCars();
+        g_Game.m_pCamera = savedCamera;
+    }
+    g_Landscape.m_fHeight = savedHeight;
+}
+
 TEST_F(CityLogicTest, ShopVisitOpensTheShopOfItsPathOrHandsBackControl)
 {
     const struct {
@@ -359,6 +413,33 @@ TEST_F(CityLogicTest, TrickEndsAfterFifteenSecondsOfRealTimeInTheAir)
     m_player->m_nWheelsInContact = 4;
     Step(0.4f, 1.0f);
     EXPECT_EQ(g_CityLogic.m_nPhase, 2);
+}
+
+// While the trick turns the car upright, its contacts are held off for 2 s
+// from now; near the end of what a stamp holds the hold stops at that end,
+// never wrapping round to a stamp long past.
+TEST_F(CityLogicTest, TrickHoldsContactsOffUpToTheStampsEnd)
+{
+    const struct {
+        double clock;
+        std::int32_t stamp;
+    } cases[] = {
+        {100000.0, 102000},
+        {2147481647.0, INT_MAX},
+        {2147483000.0, INT_MAX},
+        {1e12, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        g_GameTimer.m_fGameTime = c.clock;
+        m_player->m_nWheelsInContact = 0;
+        Start(SCENE_TRICK_BONUS);
+        Step(0.0f);
+        Step(0.0f);
+        ASSERT_EQ(g_CityLogic.m_nPhase, 1) << "still in the air";
+        EXPECT_EQ(m_player->m_nResetStamp, c.stamp);
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    }
 }
 
 TEST_F(CityLogicTest, IntroductionWithoutARouteSkipsToTheHandOver)

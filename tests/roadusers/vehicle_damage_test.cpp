@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -442,6 +443,31 @@ TEST_F(DamageTest, RandomDamageWearsAndRepairRestores)
     CVehicle bare;
     bare.ApplyRandomDamage(20, 1.0f); // no records: nothing to pick
     EXPECT_EQ(bare.GetMeanDeformation(), 0.0f);
+}
+
+// Whatever share a repair takes off, the car drives with the figures of the
+// damage it still shows: the same as a fresh recomputation from that damage.
+TEST_F(DamageTest, RepairOfAnyShareLeavesTheFiguresOfTheDamageLeft)
+{
+    for (float fraction : {0.0f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+        SCOPED_TRACE(fraction);
+        CVehicle* car = Spawned(VEHICLE_TRAFFIC);
+        car->ApplyRandomDamage(20, 1.0f);
+        car->m_fBodyDamage = 0.8f; // the engine's share shows in every figure
+        car->UpdatePerformance(1, 1);
+        const float damagedPower = car->m_fPower;
+        car->RepairBody(fraction);
+        const float figures[] = {car->m_fPower, car->m_fTransmission, car->m_fHandling,
+                                 car->m_fFrontGrip, car->m_fRearGrip, car->m_fTopSpeedFigure};
+        car->UpdatePerformance(1, 1);
+        const float expected[] = {car->m_fPower, car->m_fTransmission, car->m_fHandling,
+                                  car->m_fFrontGrip, car->m_fRearGrip, car->m_fTopSpeedFigure};
+        for (std::size_t i = 0; i < std::size(figures); ++i)
+            EXPECT_EQ(figures[i], expected[i]) << "figure " << i;
+        if (fraction > 0.0f) {
+            EXPECT_GT(car->m_fPower, damagedPower) << "the repaired engine pulls harder";
+        }
+    }
 }
 
 // Wear within twice the dent radius (strength + 0.5 before the second

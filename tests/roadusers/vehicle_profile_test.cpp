@@ -1,30 +1,32 @@
-// The profile load path with a real car: the saved dents come back on the
-// body, then the load repairs the car completely.
+// The profile load path with a real car: the car comes back as it was
+// saved, dents, wheel wear and engine damage, and drives with the figures
+// that damage gives.
 #include "vehicle_fixture.h"
 
 #include "game/PlayerStats.h"
 #include "platform/Win32.h"
-#include "shell/GameSteps.h"
 #include "shell/Profile.h"
+#include "shell/VectorHelpers.h"
 #include "writers/ProfileWriter.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 using test::VehicleTest;
 
-bool s_dentedBeforeRepair = false;
-std::uint32_t s_dentedVertex = 0;
+struct DrivingFigures {
+    float power, transmission, handling, frontGrip, rearGrip, topSpeed;
+};
 
-// The body is looked at just before the load's repair.
-void WatchLoad(const char* step)
+DrivingFigures FiguresOf(const CVehicle& car)
 {
-    if (std::strncmp(step, "g_pPlayerVehicle->RepairBody", 28) == 0)
-        s_dentedBeforeRepair = g_pPlayerVehicle->m_pDeform[s_dentedVertex].fAmount == 1.0f;
+    return {car.m_fPower,    car.m_fTransmission, car.m_fHandling,
+            car.m_fFrontGrip, car.m_fRearGrip,    car.m_fTopSpeedFigure};
 }
 
-TEST_F(VehicleTest, ProfileLoadRedentsThenRepairsThePlayersCar)
+TEST_F(VehicleTest, ProfileLoadBringsBackTheSavedDamageAndItsFigures)
 {
     plat::SetHeadless(true);
     g_Game.m_pCamera = &g_Game.m_Cameras[0];
@@ -32,25 +34,49 @@ TEST_F(VehicleTest, ProfileLoadRedentsThenRepairsThePlayersCar)
     g_pWriteSaveFile = plat::ReplaceFileWhole;
 
     CVehicle* saved = Spawned(VEHICLE_PLAYER);
-    s_dentedVertex = 7;
-    saved->m_pDeform[s_dentedVertex].fAmount = 1.0f;
-    saved->m_fBodyDamage = 0.5f;
+    saved->ApplyRandomDamage(20, 1.0f);
+    saved->m_fBodyDamage = 0.9f;
+    const float wear[4] = {0.8f, 0.9f, 1.0f, 0.7f};
+    std::memcpy(saved->m_WheelWear, wear, sizeof wear);
+    saved->UpdatePerformance(1, 1);
+    const DrivingFigures savedFigures = FiguresOf(*saved);
+    const float savedRatio = saved->GetDamageRatio();
+    std::vector<float> amounts(saved->m_nBodyVertices);
+    for (std::uint32_t i = 0; i < saved->m_nBodyVertices; ++i)
+        amounts[i] = saved->m_pDeform[i].fAmount;
     g_pPlayerVehicle = saved;
     SaveGame();
 
-    s_dentedBeforeRepair = false;
-    g_pGameStepObserver = WatchLoad;
-    const int loaded = g_Game.LoadGame();
-    g_pGameStepObserver = nullptr;
-    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(g_Game.LoadGame(), 1);
     CVehicle* car = g_pPlayerVehicle;
     ASSERT_NE(car, nullptr);
     ASSERT_NE(car, saved);
     EXPECT_STREQ(car->m_szPath, "Data/Vehicles/01/Main.obj");
-    EXPECT_TRUE(s_dentedBeforeRepair) << "the record dents the body first";
-    EXPECT_EQ(car->m_pDeform[s_dentedVertex].fAmount, 0.0f);
-    EXPECT_EQ(BodyVertex(car, s_dentedVertex), car->m_pDeform[s_dentedVertex].vBase);
-    EXPECT_EQ(car->m_fBodyDamage, 0.0f);
+    EXPECT_EQ(car->GetDamageRatio(), savedRatio) << "the HUD shows the damage that was saved";
+    EXPECT_EQ(car->m_fBodyDamage, 0.9f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(car->m_WheelWear[i], wear[i]) << "wheel " << i;
+    ASSERT_EQ(car->m_nBodyVertices, amounts.size());
+    std::uint32_t dents = 0;
+    for (std::uint32_t i = 0; i < car->m_nBodyVertices; ++i) {
+        const DeformRecord& r = car->m_pDeform[i];
+        ASSERT_EQ(r.fAmount, amounts[i]) << i;
+        // At the dented place, give or take the 0.025 of crumple on each axis.
+        const D3DXVECTOR3 dented = r.vBase + (r.vDented - r.vBase) * r.fAmount;
+        const D3DXVECTOR3 at = BodyVertex(car, i);
+        ASSERT_LT(Vec3Distance(&at, &dented), 0.05f) << i;
+        dents += r.fAmount > 0.0f ? 1u : 0u;
+    }
+    EXPECT_GT(dents, 0u);
+
+    const DrivingFigures figures = FiguresOf(*car);
+    EXPECT_EQ(figures.power, savedFigures.power);
+    EXPECT_EQ(figures.transmission, savedFigures.transmission);
+    EXPECT_EQ(figures.handling, savedFigures.handling);
+    EXPECT_EQ(figures.frontGrip, savedFigures.frontGrip);
+    EXPECT_EQ(figures.rearGrip, savedFigures.rearGrip);
+    EXPECT_EQ(figures.topSpeed, savedFigures.topSpeed);
+    EXPECT_GT(car->GetRepairPrice(1), 0) << "the workshop has the damage to repair";
     // At the player's start, facing north, in the physics world.
     EXPECT_EQ(car->m_matPlacement.m[3][0], 226.0f);
     EXPECT_EQ(car->m_matPlacement.m[3][2], -730.0f);
@@ -64,17 +90,7 @@ TEST_F(VehicleTest, ProfileLoadRedentsThenRepairsThePlayersCar)
 }
 
 // The played save the sample tools write (a fuzz seed among others) fits
-// the sample car's body: every one of its dents is taken before the repair.
-std::uint32_t s_dentsBeforeRepair = 0;
-
-void CountDents(const char* step)
-{
-    if (std::strncmp(step, "g_pPlayerVehicle->RepairBody", 28) != 0)
-        return;
-    s_dentsBeforeRepair = 0;
-    for (std::uint32_t i = 0; i < g_pPlayerVehicle->m_nBodyVertices; ++i)
-        s_dentsBeforeRepair += g_pPlayerVehicle->m_pDeform[i].fAmount > 0.0f ? 1 : 0;
-}
+// the sample car's body: every one of its dents is on the loaded car.
 
 TEST_F(VehicleTest, ThePlayedSampleSaveDentsTheSampleCar)
 {
@@ -90,15 +106,14 @@ TEST_F(VehicleTest, ThePlayedSampleSaveDentsTheSampleCar)
         dents += amount > 0.0f ? 1 : 0;
     }
 
-    s_dentsBeforeRepair = 0;
-    g_pGameStepObserver = CountDents;
-    const int loaded = g_Game.LoadGame();
-    g_pGameStepObserver = nullptr;
-    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(g_Game.LoadGame(), 1);
     ASSERT_NE(g_pPlayerVehicle, nullptr);
     EXPECT_EQ(played.dentCount, g_pPlayerVehicle->m_nBodyVertices);
     EXPECT_GT(dents, 0u);
-    EXPECT_EQ(s_dentsBeforeRepair, dents);
+    std::uint32_t loadedDents = 0;
+    for (std::uint32_t i = 0; i < g_pPlayerVehicle->m_nBodyVertices; ++i)
+        loadedDents += g_pPlayerVehicle->m_pDeform[i].fAmount > 0.0f ? 1u : 0u;
+    EXPECT_EQ(loadedDents, dents);
     EXPECT_EQ(g_pPlayerVehicle->m_UpgradeLevels[CHASSIS], 3);
     EXPECT_EQ(g_PlayerStats.m_nRatingPoints, 96);
 

@@ -113,7 +113,7 @@ TEST_F(VehicleTest, RecordRoundTripsAndRedentsTheBody)
     }
     EXPECT_EQ(BodyVertex(loaded, 100), loaded->m_pDeform[100].vBase) << "undamaged vertices stay";
 
-    // The profile load repairs the car completely after applying the record.
+    // A full repair takes the loaded dents, wear and damage off again.
     loaded->RepairBody(1.0f);
     for (std::uint32_t v : moved) {
         EXPECT_EQ(BodyVertex(loaded, v), loaded->m_pDeform[v].vBase) << v;

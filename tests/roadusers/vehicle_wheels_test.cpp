@@ -267,8 +267,9 @@ TEST_F(WheelsTest, SunkWheelsLiftTheCarAtTheirPoints)
     EXPECT_LT((m_car->m_pRigidBody->getAngularVelocity() - expected).length(), 1e-4f * expected.length() + 1e-6f);
 }
 
-// The player's car in the lake: dragged and lifted, normal speed, no scene,
-// one orbit of the camera round it that later frames do not restart.
+// The player's car in the lake: dragged and lifted, normal speed, the
+// trick's slow motion over, one orbit of the camera round it that later
+// frames do not restart. Any other scene runs on to hand the car back.
 TEST_F(WheelsTest, PlayersCarSinkingInTheLake)
 {
     g_pPlayerVehicle = m_car;
@@ -277,7 +278,7 @@ TEST_F(WheelsTest, PlayersCarSinkingInTheLake)
     g_Game.m_pCamera = &camera;
     g_Landscape.m_fHeight = 25.0f; // water at 2, the body centre at 1
     g_GameTimer.m_fTimeScale = 0.25f;
-    g_CityLogic.SetScene(40, m_car, nullptr);
+    g_CityLogic.SetScene(SCENE_TRICK_BONUS, m_car, nullptr);
     m_car->m_pRigidBody->setLinearVelocity(btVector3(2.0f, -1.0f, 0.0f));
     m_car->UpdateWheels();
 
@@ -291,11 +292,21 @@ TEST_F(WheelsTest, PlayersCarSinkingInTheLake)
     EXPECT_EQ(camera.m_pTarget, m_car);
     EXPECT_EQ(std::fabs(camera.m_fOrbitRate), 0.5f);
 
-    g_CityLogic.SetScene(40, m_car, nullptr);
+    g_CityLogic.SetScene(SCENE_TRICK_BONUS, m_car, nullptr);
     camera.m_fOrbitRate = 0.0f;
     m_car->UpdateWheels();
-    EXPECT_EQ(g_CityLogic.m_nScene, 40) << "not restarted while the camera circles";
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_TRICK_BONUS) << "not restarted while the camera circles";
     EXPECT_EQ(camera.m_fOrbitRate, 0.0f);
+
+    for (int scene : {SCENE_CONTINUE_GAME, SCENE_SHOP_VISIT, SCENE_ARREST, SCENE_PASSENGER_IN}) {
+        camera.m_nMode = 1;
+        g_CityLogic.SetScene(scene, m_car, nullptr);
+        g_CityLogic.m_nPhase = 1;
+        m_car->UpdateWheels();
+        EXPECT_EQ(g_CityLogic.m_nScene, scene);
+        EXPECT_EQ(g_CityLogic.m_nPhase, 1) << scene;
+        EXPECT_EQ(camera.m_nMode, 4) << "the camera circles the car all the same";
+    }
 }
 
 // Flying off in the trick scene does not start it again.

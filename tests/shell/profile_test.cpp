@@ -207,7 +207,7 @@ TEST_F(ProfileTest, LoadAppliesEverySectionInOrder)
         EXPECT_LT(StepIndex("g_pPlayerVehicle->Load"), StepIndex("g_GameTimer.Load"));
         EXPECT_LT(StepIndex("g_GameTimer.Load"), StepIndex("g_GameInterface.LoadMessageHistory"));
         EXPECT_LT(StepIndex("g_GameInterface.LoadMessageHistory"), StepIndex("g_VehicleManager.ResetRace"));
-        EXPECT_LT(StepIndex("g_VehicleManager.ResetRace"), StepIndex("g_pPlayerVehicle->RepairBody"));
+        EXPECT_LT(StepIndex("g_VehicleManager.ResetRace"), StepIndex("g_HumanManager.LoadFigures"));
     }
 }
 
@@ -396,6 +396,31 @@ TEST_F(ProfileTest, CraftedClocksLoadWithinWhatTheStampsHold)
         EXPECT_EQ(g_CityLogic.m_nStartTime, static_cast<std::int32_t>(g_GameTimer.m_fGameTime));
         EXPECT_EQ(ClockStamp(g_GameTimer.m_fRealTime), static_cast<std::int32_t>(g_GameTimer.m_fRealTime));
         g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    }
+}
+
+// A save is written while the clock runs: a scale that stands still or
+// crawls (or is no number) continues at normal speed, never paused, and the
+// next save holds that speed; the scales a running game goes through stay.
+TEST_F(ProfileTest, AClockThatStoodStillInTheSaveContinuesRunning)
+{
+    const struct {
+        float saved, loaded;
+    } cases[] = {
+        {0.0f, 1.0f},  {-0.0f, 1.0f}, {1e-30f, 1.0f},  {0.1f, 1.0f},     {-1.0f, 1.0f}, {33.0f, 1.0f},
+        {kInf, 1.0f},  {kNan, 1.0f},  {0.125f, 0.125f}, {0.4f, 0.4f}, {32.0f, 32.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ASSERT_TRUE(LoadChanged([&c](tools::ProfileSave& save) { save.timer[7] = tools::FloatBits(c.saved); }));
+        EXPECT_FALSE(g_GameTimer.IsPaused());
+        EXPECT_EQ(g_GameTimer.m_fTimeScale, c.loaded);
+        SaveGame();
+        const std::string bytes = SavedBytes();
+        ASSERT_GT(bytes.size(), 260u);
+        float written = 0.0f;
+        std::memcpy(&written, bytes.data() + bytes.size() - 260, sizeof written);
+        EXPECT_EQ(written, c.loaded) << "the scale field ahead of the message history";
     }
 }
 

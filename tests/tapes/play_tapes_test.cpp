@@ -159,6 +159,29 @@ TEST_F(PlayTape, SaveAndExitThenContinueAfterARestart)
     EXPECT_LT(Vec3Distance(&g_TapeEnd.carPosition, &spot), 2.0f) << "the continue scene's spot";
 }
 
+// A profile whose saved clock stood still (time scale 0): Continue, play and
+// "SAVE AND EXIT" go as with any save, the session's play time counts, and
+// the profile is written again with the clock running at normal speed.
+TEST_F(PlayTape, ASaveWithTheClockStoppedContinuesAndIsSavedRunning)
+{
+    tools::ProfileSave save = tools::SampleProfile();
+    save.timer[7] = tools::FloatBits(0.0f);
+    test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(save));
+
+    ASSERT_TRUE(Play("save_and_exit.tape"));
+    EXPECT_EQ(g_TapeEnd.menuState, MENU_MAIN);
+    EXPECT_EQ(g_TapeEnd.continueOffered, 1);
+    const std::string saved = test::ReadWholeFile(m_dir.File("Save/Profile01.sav"));
+    ASSERT_GT(saved.size(), 260u);
+    float scale = 0.0f, playTime = 0.0f, savedPlayTime = 0.0f;
+    std::memcpy(&scale, saved.data() + saved.size() - 260, sizeof scale); // just ahead of the message history
+    const std::uint32_t bits = FieldAt(saved, 24);
+    std::memcpy(&playTime, &bits, sizeof playTime);
+    std::memcpy(&savedPlayTime, &save.stats[1], sizeof savedPlayTime);
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_GT(playTime, savedPlayTime) << "the session was played";
+}
+
 // Keys tapped faster than a frame: the menu's Enters pressed and let go
 // within one frame each still pick the profile and continue its game, and
 // the information key tapped the same way in play opens the driver's
