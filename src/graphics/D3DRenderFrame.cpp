@@ -125,11 +125,14 @@ TextureId CD3DRender::LoadTexture(const char* name, UINT mipLevels, D3DPOOL pool
 {
     // Every tree or car made from a missing or damaged texture asks for it
     // again: it is read, logged and shown in a box for the first request
-    // only, until the data is opened again.
+    // only, until the data is opened again. A load that failed for want of
+    // room (no device, a full table) is no fault of the file: it is shown
+    // and tried again at the next request.
     if (!name || FailureReported(name))
         return INVALID_TEXTURE_ID;
-    const TextureId id = m_TextureManager.AcquireTexture(m_pDevice, name, mipLevels, pool);
-    if (id == INVALID_TEXTURE_ID && FirstFailureOf(name))
+    TextureFailure failure = TextureFailure::None;
+    const TextureId id = m_TextureManager.AcquireTexture(m_pDevice, name, mipLevels, pool, &failure);
+    if (id == INVALID_TEXTURE_ID && (failure != TextureFailure::File || FirstFailureOf(name)))
         ErrorBox(name, "Load texture failed!", MB_ICONERROR);
     return id;
 }

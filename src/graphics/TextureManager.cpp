@@ -23,22 +23,27 @@ void MakeWorkingName(const char* name, char* work, std::size_t size)
         std::memcpy(bmp, ".jpg", 4);
 }
 
-IDirect3DTexture9* LoadFromDataFile(IDirect3DDevice9* device, const char* path, UINT mipLevels, D3DFORMAT format,
-                                    D3DPOOL pool)
+// The loader's result: D3DERR_NOTFOUND for a file in neither place,
+// D3DXERR_INVALIDDATA for one unreadable or not an image the loaders take.
+HRESULT LoadFromDataFile(IDirect3DDevice9* device, const char* path, UINT mipLevels, D3DFORMAT format, D3DPOOL pool,
+                         IDirect3DTexture9** texture)
 {
-    IDirect3DTexture9* texture = nullptr;
-    if (!g_bFileManager) {
-        D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, mipLevels, 0, format, pool,
-                                     D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture);
-        return texture;
-    }
+    *texture = nullptr;
+    if (!g_bFileManager)
+        return D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT, D3DX_DEFAULT, mipLevels, 0, format, pool,
+                                            D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
     std::vector<unsigned char> data;
-    if (ReadDataFile(path, ARCHIVE_TEXTURES, true, MAX_TEXTURE_FILE_BYTES, &data) != DataFileResult::Read)
-        return nullptr;
-    D3DXCreateTextureFromFileInMemoryEx(device, data.data(), static_cast<UINT>(data.size()), D3DX_DEFAULT,
-                                        D3DX_DEFAULT, mipLevels, 0, format, pool, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                        nullptr, nullptr, &texture);
-    return texture;
+    const DataFileResult read = ReadDataFile(path, ARCHIVE_TEXTURES, true, MAX_TEXTURE_FILE_BYTES, &data);
+    if (read != DataFileResult::Read)
+        return read == DataFileResult::NotOpened ? D3DERR_NOTFOUND : D3DXERR_INVALIDDATA;
+    return D3DXCreateTextureFromFileInMemoryEx(device, data.data(), static_cast<UINT>(data.size()), D3DX_DEFAULT,
+                                               D3DX_DEFAULT, mipLevels, 0, format, pool, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               0, nullptr, nullptr, texture);
+}
+
+TextureFailure FailureOf(HRESULT loaded)
+{
+    return loaded == D3DERR_NOTFOUND || loaded == D3DXERR_INVALIDDATA ? TextureFailure::File : TextureFailure::Room;
 }
 
 void LogSlot(const char* what, TextureId id, std::uint32_t count, const char* name)
@@ -59,8 +64,12 @@ void CTextureManager::Init()
     }
 }
 
-TextureId CTextureManager::LoadTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool)
+TextureId CTextureManager::LoadTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool,
+                                       TextureFailure* failure)
 {
+    TextureFailure unused = TextureFailure::None;
+    TextureFailure& why = failure ? *failure : unused;
+    why = TextureFailure::Room;
     if (!device || !name || std::strlen(name) >= TEXTURE_NAME_SIZE)
         return INVALID_TEXTURE_ID;
     TextureId slot = 0;
@@ -71,20 +80,27 @@ TextureId CTextureManager::LoadTexture(IDirect3DDevice9* device, const char* nam
     char work[256];
     MakeWorkingName(name, work, sizeof work);
     const D3DFORMAT format = std::strstr(name, ".bmp") ? D3DFMT_R5G6B5 : D3DFMT_UNKNOWN;
-    IDirect3DTexture9* texture = LoadFromDataFile(device, work, mipLevels, format, pool);
-    if (!texture)
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT loaded = LoadFromDataFile(device, work, mipLevels, format, pool, &texture);
+    if (!texture) {
+        why = FailureOf(loaded);
         return INVALID_TEXTURE_ID;
+    }
+    why = TextureFailure::None;
     std::snprintf(m_szNames[slot], TEXTURE_NAME_SIZE, "%s", name);
     m_pTextures[slot] = texture;
     m_nRefCount[slot] = 1;
     return slot;
 }
 
-TextureId CTextureManager::AcquireTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool)
+TextureId CTextureManager::AcquireTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool,
+                                          TextureFailure* failure)
 {
     const TextureId found = FindTexture(name);
     if (found == INVALID_TEXTURE_ID)
-        return LoadTexture(device, name, mipLevels, pool);
+        return LoadTexture(device, name, mipLevels, pool, failure);
+    if (failure)
+        *failure = TextureFailure::None;
     AddReference(found);
     return found;
 }

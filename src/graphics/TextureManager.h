@@ -15,14 +15,23 @@ enum {
     TEXTURE_NAME_SIZE = 255, // a slot's name with its terminating NUL
 };
 
+// Why a load gave no texture. The file's own fault (missing, unreadable, not
+// an image the loaders take, or larger than the device's textures) stays
+// until the file changes; a want of room (no device, a name wider than a
+// slot, a full table, a device that makes no more textures) may pass.
+enum class TextureFailure { None, File, Room };
+
 class CTextureManager {
 public:
     void Init();
     // Loads a texture into the first free slot with a count of 1; does not
-    // look for the name in the table first. INVALID_TEXTURE_ID on failure.
-    TextureId LoadTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool);
+    // look for the name in the table first. INVALID_TEXTURE_ID on failure,
+    // and why in *failure when given.
+    TextureId LoadTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool,
+                          TextureFailure* failure = nullptr);
     // The slot already holding name, with one more reference; else LoadTexture.
-    TextureId AcquireTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool);
+    TextureId AcquireTexture(IDirect3DDevice9* device, const char* name, UINT mipLevels, D3DPOOL pool,
+                             TextureFailure* failure = nullptr);
     TextureId FindTexture(const char* name) const;
     // Null for an id that names no slot of the table.
     IDirect3DTexture9* GetTexture(TextureId id) const;

@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint32_t kPlaceColorBytes = 270000; // 300 x 300 RGB
 constexpr int kPlaceColorSide = 300;
 
+// The colour map's storage, kept for the program's life: each Init clears it
+// and reads the map into it instead of allocating a new one.
+std::uint8_t s_PlaceColorMap[kPlaceColorBytes];
+
 // What the grass takes where no colour map was shipped.
 constexpr D3DXCOLOR4 kDefaultGrass = {0.3f, 0.5f, 0.2f, 1.0f};
 
@@ -81,7 +85,6 @@ int CFieldObjectManager::Init()
     m_BranchMaterial.Ambient = {0.5f, 0.5f, 0.5f, 1.0f};
     m_fUpdateTimer = 0.0f;
 
-    delete[] m_pPlaceColor;
     m_pPlaceColor = nullptr;
     m_nPlaceColorSize = 0;
     std::uint32_t size = 0;
@@ -92,7 +95,8 @@ int CFieldObjectManager::Init()
     if (f != INVALID_FILE_HANDLE) {
         // A short file leaves the rest of the map black; a longer one is
         // read only as far as the map goes.
-        m_pPlaceColor = new std::uint8_t[kPlaceColorBytes]();
+        std::memset(s_PlaceColorMap, 0, sizeof s_PlaceColorMap);
+        m_pPlaceColor = s_PlaceColorMap;
         const std::uint32_t n = std::min(size, kPlaceColorBytes);
         const std::size_t got = n > 0 ? g_FileManager.Read(m_pPlaceColor, 1, n, f) : 0;
         // One RGB pixel per 2 x 2 cells of the loaded map.
@@ -108,7 +112,6 @@ int CFieldObjectManager::Init()
 void CFieldObjectManager::Release()
 {
     Clear();
-    delete[] m_pPlaceColor;
     m_pPlaceColor = nullptr;
     m_nPlaceColorSize = 0;
     delete[] m_pGrassBuild;

@@ -6,6 +6,7 @@
 #include "writers/ImageWriters.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -35,6 +36,28 @@ protected:
         D3DSURFACE_DESC desc{};
         g_D3DRender.GetTexture(id)->GetLevelDesc(0, &desc);
         return desc.Format;
+    }
+
+    // Every free slot but the first `spare` holds a reference to one texture.
+    void FillFreeSlots(int spare)
+    {
+        IDirect3DTexture9* filler = g_D3DRender.GetTexture(g_D3DRender.m_nWhiteTexture);
+        int freeSlots = 0;
+        for (int i = 0; i < MAX_TEXTURES; ++i) {
+            if (Table().m_pTextures[i] || ++freeSlots <= spare)
+                continue;
+            filler->AddRef();
+            Table().m_pTextures[i] = filler;
+            Table().m_nRefCount[i] = 1;
+            std::snprintf(Table().m_szNames[i], TEXTURE_NAME_SIZE, "filler %d", i);
+        }
+    }
+
+    void ReleaseFillers()
+    {
+        for (int i = 0; i < MAX_TEXTURES; ++i)
+            if (std::strncmp(Table().m_szNames[i], "filler", 6) == 0)
+                Table().ReleaseTexture(TextureId(i));
     }
 
     int SlotsInUse()
@@ -160,17 +183,7 @@ TEST_F(TextureManagerTest, DamagedFileFailsWithoutTakingASlot)
 
 TEST_F(TextureManagerTest, FullTableRefusesTheNextTextureAndStaysUnchanged)
 {
-    // Every free slot but one holds a reference to one texture.
-    IDirect3DTexture9* filler = g_D3DRender.GetTexture(g_D3DRender.m_nWhiteTexture);
-    int freeSlots = 0;
-    for (int i = 0; i < MAX_TEXTURES; ++i) {
-        if (Table().m_pTextures[i] || ++freeSlots == 1)
-            continue;
-        filler->AddRef();
-        Table().m_pTextures[i] = filler;
-        Table().m_nRefCount[i] = 1;
-        std::snprintf(Table().m_szNames[i], TEXTURE_NAME_SIZE, "filler %d", i);
-    }
+    FillFreeSlots(1);
     const TextureId last = g_D3DRender.LoadTexture("Data/Cars/Paint.dds");
     ASSERT_NE(last, INVALID_TEXTURE_ID);
     EXPECT_EQ(SlotsInUse(), MAX_TEXTURES);
@@ -178,10 +191,34 @@ TEST_F(TextureManagerTest, FullTableRefusesTheNextTextureAndStaysUnchanged)
     EXPECT_EQ(g_D3DRender.LoadTexture("Data/Cars/Rim.dds"), INVALID_TEXTURE_ID);
     EXPECT_EQ(Table().FindTexture("Data/Cars/Rim.dds"), INVALID_TEXTURE_ID);
     EXPECT_EQ(SlotsInUse(), MAX_TEXTURES);
-    for (int i = 0; i < MAX_TEXTURES; ++i)
-        if (std::strncmp(Table().m_szNames[i], "filler", 6) == 0)
-            Table().ReleaseTexture(TextureId(i));
+    ReleaseFillers();
     g_D3DRender.ReleaseTexture(last);
+}
+
+// A texture refused for want of room is no fault of its file: the box shows
+// at each request, and the file loads as soon as there is room again.
+TEST_F(TextureManagerTest, TextureRefusedForWantOfRoomLoadsOnceThereIsRoom)
+{
+    WriteTexture("Data/Cars/Rim.dds");
+    IDirect3DDevice9* device = Device();
+    struct Case {
+        const char* what;
+        std::function<void()> takeRoom, giveRoom;
+    } cases[] = {
+        {"full table", [this] { FillFreeSlots(0); }, [this] { ReleaseFillers(); }},
+        {"no device", [] { g_D3DRender.m_pDevice = nullptr; }, [device] { g_D3DRender.m_pDevice = device; }},
+    };
+    for (const Case& c : cases) {
+        c.takeRoom();
+        const unsigned boxes = plat::MessageBoxCount();
+        EXPECT_EQ(g_D3DRender.LoadTexture("Data/Cars/Rim.dds"), INVALID_TEXTURE_ID) << c.what;
+        EXPECT_EQ(g_D3DRender.LoadTexture("Data/Cars/Rim.dds"), INVALID_TEXTURE_ID) << c.what;
+        EXPECT_EQ(plat::MessageBoxCount(), boxes + 2) << c.what;
+        c.giveRoom();
+        const TextureId id = g_D3DRender.LoadTexture("Data/Cars/Rim.dds");
+        EXPECT_NE(id, INVALID_TEXTURE_ID) << c.what;
+        g_D3DRender.ReleaseTexture(id);
+    }
 }
 
 TEST_F(TextureManagerTest, NameLongerThanASlotIsRefused)

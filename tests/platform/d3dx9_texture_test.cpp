@@ -1,6 +1,7 @@
 #include "d3d9_fixture.h"
 
 #include "platform/D3DX9.h"
+#include "platform/d3dx9/Image.h"
 #include "support/TempDir.h"
 #include "writers/ImageWriters.h"
 
@@ -251,6 +252,42 @@ TEST_F(TextureLoadTest, DamagedFilesFailWithoutReadingOutside)
         EXPECT_EQ(texture, nullptr) << c.what;
     }
     Load(jpeg.substr(0, jpeg.size() / 2)); // a cut JPEG may decode partly; it must not crash
+}
+
+// A few hundred bytes can claim 8192 x 8192 pixels (a JPEG frame or a
+// run-length BMP that ends at once): past the device's textures, such a file
+// is refused from its header, before a pixel is decoded.
+TEST_F(TextureLoadTest, SizesPastTheDeviceAreRefusedBeforeDecoding)
+{
+    const tools::ArgbImage image = tools::SolidImage(8, 8, 0xFF123456);
+    const std::string dds = tools::EncodeDds({image}, DdsPixels::A8R8G8B8, 1);
+    const std::string bmp = tools::EncodeBmp(image, -8);
+    const std::string jpeg = tools::EncodeJpeg(image, 90);
+    const size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    std::string hugeJpeg = jpeg;
+    hugeJpeg.replace(frame + 5, 4, std::string("\x20\x00\x20\x00", 4)); // height and width, high byte first
+    struct Case {
+        const char* what;
+        std::string fits, huge;
+    } cases[] = {
+        {"dds", dds, Patched(Patched(dds, 12, 8192), 16, 8192)},
+        {"run-length bmp", bmp, Patched(Patched(bmp, 18, 8192), 22, 8192)},
+        {"jpeg", jpeg, hugeJpeg},
+    };
+    for (const Case& c : cases) {
+        const unsigned long before = plat::img::ImagesDecoded();
+        ASSERT_EQ(Load(c.fits), D3D_OK) << c.what;
+        EXPECT_EQ(plat::img::ImagesDecoded(), before + 1) << c.what;
+        EXPECT_TRUE(FAILED(Load(c.huge))) << c.what;
+        EXPECT_EQ(texture, nullptr) << c.what;
+        IDirect3DCubeTexture9* cube = nullptr;
+        EXPECT_TRUE(FAILED(D3DXCreateCubeTextureFromFileInMemoryEx(
+            device, c.huge.data(), UINT(c.huge.size()), D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &cube)))
+            << c.what;
+        EXPECT_EQ(plat::img::ImagesDecoded(), before + 1) << c.what << " was decoded";
+    }
 }
 
 TEST_F(TextureLoadTest, LoadsFromFilesByPath)

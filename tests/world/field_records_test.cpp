@@ -66,6 +66,8 @@ TEST_F(FieldObjectTest, PlaceColourAtTheMapsEdgesAndWithoutTheMap)
     g_FieldObjects.Init();
     EXPECT_NE(test::ReadWholeFile("debug.txt").find("PlaceColor.dat"), std::string::npos);
     g_bDebugLog = 0;
+    const D3DXVECTOR3 lastPixel(119.9f, 0, -119.9f);
+    EXPECT_FLOAT_EQ(g_FieldObjects.GetPlaceColor(&c, &lastPixel)->b, 0.5f) << "black, not the blue of the map before";
 
     // Longer than the map holds: only the map's size is read.
     WriteRaw("Data/Landscape/PlaceColor.dat", ColourMap(300000));

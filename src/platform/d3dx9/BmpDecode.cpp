@@ -29,21 +29,33 @@ bool HasAlphaMask(const std::uint8_t* info, std::uint32_t infoSize, std::uint32_
 
 } // namespace
 
-HRESULT DecodeBmp(const std::uint8_t* data, size_t size, ImageSet* out)
+HRESULT BmpSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height)
 {
     if (size < kFileHeader + kMinInfoHeader || data[0] != 'B' || data[1] != 'M')
         return D3DXERR_INVALIDDATA;
     const std::uint8_t* info = data + kFileHeader;
+    const std::uint32_t infoSize = ReadLE32(info);
+    const std::int64_t wide = std::int32_t(ReadLE32(info + 4)), high = std::int32_t(ReadLE32(info + 8));
+    if (infoSize < kMinInfoHeader || infoSize > size - kFileHeader || ReadLE16(info + 12) != 1 || wide <= 0 ||
+        high == 0)
+        return D3DXERR_INVALIDDATA;
+    // A negative height is a file stored top row first.
+    const std::int64_t rows = high < 0 ? -high : high;
+    *width = UINT(wide);
+    *height = UINT(rows);
+    return D3D_OK;
+}
+
+HRESULT DecodeBmp(const std::uint8_t* data, size_t size, ImageSet* out)
+{
+    UINT width = 0, height = 0;
+    if (FAILED(BmpSize(data, size, &width, &height)) || width > kMaxDimension || height > kMaxDimension)
+        return D3DXERR_INVALIDDATA;
+    const std::uint8_t* info = data + kFileHeader;
     const std::uint32_t pixelOffset = ReadLE32(data + 10), infoSize = ReadLE32(info);
-    const std::int32_t width = std::int32_t(ReadLE32(info + 4)), rawHeight = std::int32_t(ReadLE32(info + 8));
-    const std::uint16_t planes = ReadLE16(info + 12), bits = ReadLE16(info + 14);
+    const std::uint16_t bits = ReadLE16(info + 14);
     const std::uint32_t compression = ReadLE32(info + 16);
-    if (infoSize < kMinInfoHeader || infoSize > size - kFileHeader || planes != 1)
-        return D3DXERR_INVALIDDATA;
-    const bool topDown = rawHeight < 0;
-    const std::int64_t height = topDown ? -std::int64_t(rawHeight) : rawHeight;
-    if (width <= 0 || height <= 0 || UINT(width) > kMaxDimension || height > kMaxDimension)
-        return D3DXERR_INVALIDDATA;
+    const bool topDown = std::int32_t(ReadLE32(info + 8)) < 0;
     // Palettised, 16-bit and run-length files: the size is checked above,
     // the rest is SDL's.
     if ((bits != 24 && bits != 32) || (compression != kCompressionNone && !(bits == 32 && compression == kCompressionBitFields)))
@@ -53,13 +65,13 @@ HRESULT DecodeBmp(const std::uint8_t* data, size_t size, ImageSet* out)
         return D3DXERR_INVALIDDATA;
     const bool alpha = bits == 32 && HasAlphaMask(info, infoSize, compression);
     Image image;
-    image.width = UINT(width);
-    image.height = UINT(height);
+    image.width = width;
+    image.height = height;
     image.argb.resize(size_t(width) * size_t(height));
     const D3DFORMAT pixelFormat = bits == 24 ? D3DFMT_R8G8B8 : alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-    for (std::int64_t y = 0; y < height; ++y) {
+    for (UINT y = 0; y < height; ++y) {
         const std::uint8_t* row = data + pixelOffset + stride * size_t(topDown ? y : height - 1 - y);
-        for (std::int32_t x = 0; x < width; ++x)
+        for (UINT x = 0; x < width; ++x)
             image.argb[size_t(y) * size_t(width) + size_t(x)] = ReadPixel(pixelFormat, row + size_t(x) * (bits / 8));
     }
     out->faces = 1;

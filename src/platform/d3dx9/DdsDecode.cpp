@@ -92,12 +92,21 @@ Image DecodeLevel(D3DFORMAT format, const std::uint8_t* data, UINT width, UINT h
 
 } // namespace
 
-HRESULT DecodeDds(const std::uint8_t* data, size_t size, ImageSet* out)
+HRESULT DdsSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height)
 {
     if (size < kHeaderBytes || std::memcmp(data, "DDS ", 4) != 0 || U32(data, 4) != kHeaderSize ||
         U32(data, 76) != kPixelFormatSize)
         return D3DXERR_INVALIDDATA;
-    const UINT height = U32(data, 12), width = U32(data, 16);
+    *height = U32(data, 12);
+    *width = U32(data, 16);
+    return D3D_OK;
+}
+
+HRESULT DecodeDds(const std::uint8_t* data, size_t size, ImageSet* out)
+{
+    UINT width = 0, height = 0;
+    if (FAILED(DdsSize(data, size, &width, &height)))
+        return D3DXERR_INVALIDDATA;
     const std::uint32_t caps2 = U32(data, 112);
     UINT levels = (U32(data, 8) & kFlagMipCount) ? U32(data, 28) : 1;
     levels = levels == 0 ? 1 : levels;

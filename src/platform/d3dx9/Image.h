@@ -41,6 +41,16 @@ HRESULT DecodeBmpWithSdl(const std::uint8_t* data, size_t size, ImageSet* out);
 HRESULT DecodeJpeg(const std::uint8_t* data, size_t size, ImageSet* out);
 // Chooses the decoder by the file's signature.
 HRESULT DecodeImage(const void* data, size_t size, ImageSet* out);
+// How many files DecodeImage has been given since the process started.
+unsigned long ImagesDecoded();
+
+// The width and height a file's header claims, read without decoding a
+// pixel: D3DXERR_INVALIDDATA when the header is not of a known kind or is
+// damaged. The decoders check the size against their own limit later.
+HRESULT DdsSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height);
+HRESULT BmpSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height);
+HRESULT JpegSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height);
+HRESULT ReadImageSize(const void* data, size_t size, UINT* width, UINT* height);
 
 // One 4x4 block of DXT1, DXT3 or DXT5 data into 16 pixels, row by row.
 void DecodeDxtBlock(D3DFORMAT format, const std::uint8_t* block, std::uint32_t pixels[16]);

@@ -22,18 +22,38 @@ void OnFatal(j_common_ptr info)
 
 void OnMessage(j_common_ptr) {}
 
-// Everything that needs cleaning up lives outside the function that jumps.
-HRESULT Decode(jpeg_decompress_struct& jpeg, ErrorTrap& trap, const std::uint8_t* data, size_t size, Image& image,
-               std::vector<JSAMPLE>& row)
+// libjpeg's state with its fatal errors trapped, destroyed with the reader.
+struct JpegReader {
+    jpeg_decompress_struct jpeg{};
+    ErrorTrap trap{};
+    JpegReader()
+    {
+        jpeg.err = jpeg_std_error(&trap.manager);
+        trap.manager.error_exit = OnFatal;
+        trap.manager.output_message = OnMessage;
+    }
+    ~JpegReader() { jpeg_destroy_decompress(&jpeg); }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+};
+
+// The markers up to the first scan: the frame's size and colours, no pixel.
+HRESULT ReadHeader(JpegReader& reader, const std::uint8_t* data, size_t size)
 {
-    if (setjmp(trap.jump))
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return D3DXERR_INVALIDDATA;
-    jpeg_create_decompress(&jpeg);
-    jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK)
+    if (setjmp(reader.trap.jump))
         return D3DXERR_INVALIDDATA;
-    if (jpeg.image_width == 0 || jpeg.image_height == 0 || jpeg.image_width > kMaxDimension ||
-        jpeg.image_height > kMaxDimension)
+    jpeg_create_decompress(&reader.jpeg);
+    jpeg_mem_src(&reader.jpeg, data, static_cast<unsigned long>(size));
+    return jpeg_read_header(&reader.jpeg, TRUE) == JPEG_HEADER_OK ? D3D_OK : D3DXERR_INVALIDDATA;
+}
+
+// Everything that needs cleaning up lives outside the function that jumps.
+HRESULT Decode(JpegReader& reader, Image& image, std::vector<JSAMPLE>& row)
+{
+    jpeg_decompress_struct& jpeg = reader.jpeg;
+    if (setjmp(reader.trap.jump))
         return D3DXERR_INVALIDDATA;
     jpeg.out_color_space = JCS_RGB;
     jpeg_start_decompress(&jpeg);
@@ -57,19 +77,28 @@ HRESULT Decode(jpeg_decompress_struct& jpeg, ErrorTrap& trap, const std::uint8_t
 
 } // namespace
 
+HRESULT JpegSize(const std::uint8_t* data, size_t size, UINT* width, UINT* height)
+{
+    JpegReader reader;
+    if (FAILED(ReadHeader(reader, data, size)))
+        return D3DXERR_INVALIDDATA;
+    *width = reader.jpeg.image_width;
+    *height = reader.jpeg.image_height;
+    return D3D_OK;
+}
+
 HRESULT DecodeJpeg(const std::uint8_t* data, size_t size, ImageSet* out)
 {
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+    JpegReader reader;
+    if (FAILED(ReadHeader(reader, data, size)))
         return D3DXERR_INVALIDDATA;
-    jpeg_decompress_struct jpeg{};
-    ErrorTrap trap{};
-    jpeg.err = jpeg_std_error(&trap.manager);
-    trap.manager.error_exit = OnFatal;
-    trap.manager.output_message = OnMessage;
+    const jpeg_decompress_struct& jpeg = reader.jpeg;
+    if (jpeg.image_width == 0 || jpeg.image_height == 0 || jpeg.image_width > kMaxDimension ||
+        jpeg.image_height > kMaxDimension)
+        return D3DXERR_INVALIDDATA;
     Image image;
     std::vector<JSAMPLE> row;
-    const HRESULT hr = Decode(jpeg, trap, data, size, image, row);
-    jpeg_destroy_decompress(&jpeg);
+    const HRESULT hr = Decode(reader, image, row);
     if (FAILED(hr))
         return hr;
     out->faces = 1;
@@ -78,20 +107,6 @@ HRESULT DecodeJpeg(const std::uint8_t* data, size_t size, ImageSet* out)
     out->format = D3DFMT_X8R8G8B8;
     out->fileType = D3DXIFF_JPG;
     return D3D_OK;
-}
-
-HRESULT DecodeImage(const void* data, size_t size, ImageSet* out)
-{
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (!bytes || size < 4)
-        return D3DXERR_INVALIDDATA;
-    if (bytes[0] == 'D' && bytes[1] == 'D' && bytes[2] == 'S' && bytes[3] == ' ')
-        return DecodeDds(bytes, size, out);
-    if (bytes[0] == 'B' && bytes[1] == 'M')
-        return DecodeBmp(bytes, size, out);
-    if (bytes[0] == 0xFF && bytes[1] == 0xD8)
-        return DecodeJpeg(bytes, size, out);
-    return D3DXERR_INVALIDDATA;
 }
 
 } // namespace plat::img

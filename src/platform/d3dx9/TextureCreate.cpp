@@ -102,11 +102,32 @@ void Describe(const ImageSet& set, D3DXIMAGE_INFO* info)
                            set.faces == 6 ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE, set.fileType};
 }
 
-HRESULT Prepare(IDirect3DDevice9* device, const void* data, UINT size, D3DFORMAT* format, ImageSet* set)
+// A texture past the device's size limit is refused from the file's header,
+// before a pixel is decoded: a few hundred bytes of JPEG or run-length BMP
+// can claim 8192 x 8192 pixels, seconds of decoding for a texture the device
+// would refuse anyway. A size the caller gives stands for the file's own.
+HRESULT FitsDevice(IDirect3DDevice9* device, const void* data, UINT size, UINT width, UINT height)
+{
+    UINT fileWidth = 0, fileHeight = 0;
+    if (FAILED(plat::img::ReadImageSize(data, size, &fileWidth, &fileHeight)))
+        return D3DXERR_INVALIDDATA;
+    D3DCAPS9 caps{};
+    if (FAILED(device->GetDeviceCaps(&caps)))
+        return D3D_OK; // the device's own check stands when it tells no limit
+    width = SizeGiven(width) ? width : fileWidth;
+    height = SizeGiven(height) ? height : fileHeight;
+    return width <= caps.MaxTextureWidth && height <= caps.MaxTextureHeight ? D3D_OK : D3DXERR_INVALIDDATA;
+}
+
+HRESULT Prepare(IDirect3DDevice9* device, const void* data, UINT size, UINT width, UINT height, D3DFORMAT* format,
+                ImageSet* set)
 {
     if (!device || !data || size == 0)
         return D3DERR_INVALIDCALL;
-    const HRESULT hr = plat::img::DecodeImage(data, size, set);
+    HRESULT hr = FitsDevice(device, data, size, width, height);
+    if (FAILED(hr))
+        return hr;
+    hr = plat::img::DecodeImage(data, size, set);
     if (FAILED(hr))
         return hr;
     if (*format == D3DFMT_UNKNOWN)
@@ -114,11 +135,12 @@ HRESULT Prepare(IDirect3DDevice9* device, const void* data, UINT size, D3DFORMAT
     return plat::img::CanConvert(*format) || *format == set->format ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-// Decodes an image that must hold the given number of faces (1 or a cube's 6).
-HRESULT PrepareFaces(IDirect3DDevice9* device, const void* data, UINT size, UINT faces, D3DFORMAT* format,
-                     ImageSet* set)
+// Decodes an image that must hold the given number of faces (1 or a cube's 6)
+// for a texture of the given size (D3DX_DEFAULT: the file's).
+HRESULT PrepareFaces(IDirect3DDevice9* device, const void* data, UINT size, UINT width, UINT height, UINT faces,
+                     D3DFORMAT* format, ImageSet* set)
 {
-    const HRESULT hr = Prepare(device, data, size, format, set);
+    const HRESULT hr = Prepare(device, data, size, width, height, format, set);
     if (FAILED(hr))
         return hr;
     return set->faces == faces ? D3D_OK : D3DXERR_INVALIDDATA;
@@ -164,7 +186,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
     ImageSet set;
-    HRESULT hr = PrepareFaces(device, data, size, 1, &format, &set);
+    HRESULT hr = PrepareFaces(device, data, size, width, height, 1, &format, &set);
     if (FAILED(hr))
         return hr;
     width = SizeGiven(width) ? width : set.At(0, 0).width;
@@ -192,7 +214,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice9* device, const 
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
     ImageSet set;
-    HRESULT hr = PrepareFaces(device, data, size, 6, &format, &set);
+    HRESULT hr = PrepareFaces(device, data, size, edge, edge, 6, &format, &set);
     if (FAILED(hr))
         return hr;
     edge = SizeGiven(edge) ? edge : set.At(0, 0).width;
