@@ -43,6 +43,16 @@ bool WriteAll(int fd, const unsigned char* bytes, size_t size)
     return true;
 }
 
+// The temporary file is made afresh: whatever a crash or another program
+// left under its name (a link to another file, a named pipe) is removed and
+// never written through. A folder there stays, and the open fails.
+int CreateFresh(const std::string& path)
+{
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        return -1;
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 } // namespace
 
 bool ReplaceFileWhole(const char* path, const void* data, size_t size)
@@ -53,7 +63,7 @@ bool ReplaceFileWhole(const char* path, const void* data, size_t size)
     if (ReplaceMemoryFile(target.c_str(), data, size))
         return true;
     const std::string temporary = target + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = CreateFresh(temporary);
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
@@ -61,7 +71,9 @@ bool ReplaceFileWhole(const char* path, const void* data, size_t size)
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), target.c_str()) == 0)
         return true;
+    const int cause = errno;
     unlink(temporary.c_str());
+    errno = cause;
     return false;
 }
 

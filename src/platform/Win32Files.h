@@ -18,8 +18,11 @@ namespace plat {
 // Replaces the file at path with size bytes without ever leaving a half
 // written file behind: the bytes go to "<path>.tmp", every write is checked,
 // the data is flushed to disk and the temporary file is renamed over the old
-// one. On any failure the temporary file is removed, the old file stays as it
-// was, and the result is false.
+// one. The temporary file is always created new: a link, a named pipe or any
+// other file left under its name is removed first, never followed or
+// written through. On any failure the temporary file is removed, the old
+// file stays as it was, the result is false and errno tells why (EISDIR for
+// a folder under the temporary file's name).
 bool ReplaceFileWhole(const char* path, const void* data, size_t size);
 
 } // namespace plat

@@ -174,6 +174,11 @@ void ProfileSet(ProfileText* text, const char* section, const char* key, const c
     }
 }
 
+bool ProfileHasKey(const ProfileText& text, const char* section, const char* key)
+{
+    return section && key && FindKey(text, section, key).keyLine >= 0;
+}
+
 std::string ProfileBytes(const ProfileText& text)
 {
     std::string bytes;

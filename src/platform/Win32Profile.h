@@ -46,6 +46,9 @@ ProfileLoad LoadProfileText(const char* fileName, std::size_t maxBytes, ProfileT
 DWORD ProfileGet(const ProfileText& text, const char* section, const char* key, const char* defaultValue,
                  char* buffer, DWORD size);
 void ProfileSet(ProfileText* text, const char* section, const char* key, const char* value);
+// Whether the lookup above finds the key in the text (a missing key gives
+// its default there).
+bool ProfileHasKey(const ProfileText& text, const char* section, const char* key);
 
 std::string ProfileBytes(const ProfileText& text);
 // How many times a profile file was read (every call above reads it once).

@@ -5,16 +5,69 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 std::string s_lastShellOpen;
+
+// The length of the working directory at the start of path when the path
+// ends there or a separator follows it, else 0.
+std::size_t WorkingDirectoryPrefix(const std::string& path)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof(cwd)))
+        return 0;
+    const std::size_t n = std::strlen(cwd);
+    if (path.compare(0, n, cwd) != 0)
+        return 0;
+    return path.size() == n || path[n] == '\\' || path[n] == '/' ? n : 0;
+}
+
+// The open flags of an fopen mode; "w" truncates only once the file is
+// known to be a regular one. -1 for a mode fopen would refuse.
+int OpenFlags(const char* mode, bool* truncate)
+{
+    const int access = std::strchr(mode, '+') ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+    const int flags = access | O_NONBLOCK | O_CLOEXEC;
+    *truncate = mode[0] == 'w';
+    if (mode[0] == 'r')
+        return flags;
+    if (mode[0] == 'w')
+        return flags | O_CREAT;
+    return mode[0] == 'a' ? flags | O_CREAT | O_APPEND : -1;
+}
+
+// Only a regular file opens. The open does not wait, since a named pipe
+// with no writer would block it for ever; a folder opens like a file and
+// reports a length in the gigabytes; a pipe or a device never ends.
+std::FILE* OpenRegularFile(const std::string& native, const char* mode)
+{
+    bool truncate = false;
+    const int flags = OpenFlags(mode, &truncate);
+    const int fd = flags < 0 ? -1 : open(native.c_str(), flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ok = ok && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    ok = ok && (!truncate || ftruncate(fd, 0) == 0);
+    std::FILE* file = ok ? fdopen(fd, mode) : nullptr;
+    if (!file) {
+        close(fd);
+        errno = EISDIR;
+    }
+    return file;
+}
+
 } // namespace
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer)
@@ -49,9 +102,9 @@ namespace plat {
 std::string NativePath(const char* path)
 {
     std::string p = path ? path : "";
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
+    if (p.find('\\') == std::string::npos)
+        return p;
+    std::replace(p.begin() + static_cast<std::ptrdiff_t>(WorkingDirectoryPrefix(p)), p.end(), '\\', '/');
     return p;
 }
 
@@ -62,16 +115,7 @@ std::FILE* OpenFile(const char* path, const char* mode)
     const std::string native = NativePath(path);
     if (std::FILE* held = OpenMemoryFile(native.c_str(), mode))
         return held;
-    std::FILE* file = std::fopen(native.c_str(), mode);
-    // A folder opens like a file here and reports a length in the gigabytes;
-    // readers would allocate that much before the first read fails.
-    struct stat info {};
-    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return file;
+    return OpenRegularFile(native, mode);
 }
 
 bool ReadOpenFile(std::FILE* file, std::vector<std::uint8_t>* bytes, std::size_t maxBytes)

@@ -21,10 +21,14 @@ HINSTANCE ShellExecuteA(HWND hwnd, const char* operation, const char* file,
 
 namespace plat {
 
-// Game code builds some paths with '\\'; on this system every separator is '/'.
+// Game code builds some paths with '\\'; on this system every separator is
+// '/'. A path that starts with the working directory (as the game's save and
+// settings paths do) keeps that part as it is: the folder's own name may
+// hold a backslash, and only the game's relative part is translated.
 std::string NativePath(const char* path);
-// fopen over NativePath; only regular files open (a folder or a device
-// named like a data file gives null).
+// fopen over NativePath; only regular files open (a folder, a named pipe or
+// a device named like a data file gives null at once, without waiting for a
+// writer). "w" empties the file only once it is known to be a regular one.
 std::FILE* OpenFile(const char* path, const char* mode);
 
 // The largest text file read whole here (a profile file through the plain

@@ -18,5 +18,6 @@ using SaveFileWriter = bool (*)(const char* path, const void* data, std::size_t 
 extern SaveFileWriter g_pWriteSaveFile;
 
 // Writes a profile file whole through g_pWriteSaveFile; on failure no
-// temporary file is left and the file at path is as it was.
+// temporary file is left, the file at path is as it was, and a log line
+// names the temporary file and the cause the writer gave.
 bool WriteProfileFile(const char* path, const void* data, std::size_t size);

@@ -127,6 +127,43 @@ void SettingsPath(char* path, const char* separator, const char* fileName)
         std::snprintf(path, kPathSize, "%s%s%s", dir, separator, fileName);
 }
 
+// The file as the game reads it, and nothing else: every key it knows that
+// the file holds, with the text a read gives (at most kValueSize - 1
+// characters, blanks and one pair of quotes gone), in the game's order.
+plat::ProfileText KnownKeysOnly(const plat::ProfileText& file)
+{
+    plat::ProfileText known;
+    known.eol = file.eol;
+    auto copy = [&](const char* section, const char* key) {
+        char text[kValueSize];
+        if (!plat::ProfileHasKey(file, section, key))
+            return;
+        plat::ProfileGet(file, section, key, "", text, sizeof(text));
+        plat::ProfileSet(&known, section, key, text);
+    };
+    copy("Game", "Version");
+    for (const IntKey& k : kIntKeys)
+        copy(k.section, k.key);
+    return known;
+}
+
+// The keys written back, changed in memory. Keys added to a file near the
+// size the game reads would make it refuse the whole file from the next
+// start: what the game does not know goes instead.
+void SetSavedKeys(plat::ProfileText* file)
+{
+    for (const IntKey& k : kSavedKeys) {
+        const int value = k.value == &g_nViewDistance ? DistanceToFile(*k.value) : *k.value;
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", value);
+        plat::ProfileSet(file, k.section, k.key, text);
+    }
+    if (plat::ProfileBytes(*file).size() > kMaxSettingsBytes) {
+        *file = KnownKeysOnly(*file);
+        LogFileProblem("Game.ini", "would grow past the size the game reads: only the keys it knows are kept");
+    }
+}
+
 void FillDiscVertices()
 {
     const float centre[3] = {0.0f, 0.0f, 0.0f};
@@ -172,12 +209,7 @@ int SaveSettings()
         LogFileProblem("Game.ini", "too large or not a file, left as it is: the settings are not saved");
         return 0;
     }
-    for (const IntKey& k : kSavedKeys) {
-        const int value = k.value == &g_nViewDistance ? DistanceToFile(*k.value) : *k.value;
-        char text[16];
-        std::snprintf(text, sizeof(text), "%d", value);
-        plat::ProfileSet(&file, k.section, k.key, text);
-    }
+    SetSavedKeys(&file);
     if (plat::SaveProfileText(path, file))
         return 1;
     LogFileProblem("Game.ini", "could not be written: the old file is kept");

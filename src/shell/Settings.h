@@ -27,5 +27,8 @@ extern int g_bEditorMode;
 extern int g_SettingMax[9];
 
 void LoadSettings(const char* fileName);
+// Writes the video and audio keys back into the file, keeping every other
+// line; a file that would grow past the size the game reads keeps only the
+// keys the game knows (logged). 1 on success, 0 when nothing was written.
 int SaveSettings();
 void ClampSettings();

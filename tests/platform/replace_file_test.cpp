@@ -1,10 +1,13 @@
 // Replacing a file whole: the old contents survive every failure, and no
 // temporary file is left behind.
 #include "platform/Win32Files.h"
+#include "platform/Win32Shell.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -27,11 +30,43 @@ TEST(ReplaceFileWhole, FailureKeepsTheOldFile)
     // A folder in the temporary file's place makes the write fail.
     std::filesystem::create_directories("Game.ini.tmp");
     EXPECT_FALSE(plat::ReplaceFileWhole("Game.ini", "x", 1));
+    EXPECT_EQ(errno, EISDIR) << "the caller can tell why";
     EXPECT_EQ(test::ReadWholeFile("Game.ini"), "[Video]\nMode=1\n");
     // A missing folder for the target fails without creating anything.
     EXPECT_FALSE(plat::ReplaceFileWhole("NoSuchFolder/file.bin", "x", 1));
     EXPECT_FALSE(std::filesystem::exists("NoSuchFolder"));
     EXPECT_FALSE(plat::ReplaceFileWhole(nullptr, "x", 1));
+}
+
+// What a crash or another program left under the temporary file's name is
+// replaced, never written through: a link to another file, a link to a file
+// that is not there, a named pipe (opening it to write waits for a reader).
+TEST(ReplaceFileWhole, WhatLiesUnderTheTemporaryNameIsNeverFollowed)
+{
+    const struct {
+        const char* left;
+        void (*plant)(const std::string& temporary);
+    } cases[] = {
+        {"link to another file", [](const std::string& t) { std::filesystem::create_symlink("../other.bin", t); }},
+        {"link to no file", [](const std::string& t) { std::filesystem::create_symlink("../gone.bin", t); }},
+        {"named pipe", [](const std::string& t) { ASSERT_TRUE(test::MakeNamedPipe(t)); }},
+        {"stale file", [](const std::string& t) { test::WriteWholeFile(t, "half a save"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        test::ScopedTempDir dir;
+        test::WriteWholeFile("other.bin", "another program's file");
+        test::WriteWholeFile("Save/Profile01.sav", "old contents");
+        c.plant("Save/Profile01.sav.tmp");
+        test::ScopedHangGuard guard(5);
+        EXPECT_TRUE(plat::ReplaceFileWhole("Save\\Profile01.sav", "new", 3));
+        EXPECT_FALSE(guard.Fired());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("Save/Profile01.sav")));
+        EXPECT_EQ(test::ReadWholeFile("Save/Profile01.sav"), "new");
+        EXPECT_EQ(test::ReadWholeFile("other.bin"), "another program's file");
+        EXPECT_FALSE(std::filesystem::exists("gone.bin"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Save/Profile01.sav.tmp")));
+    }
 }
 
 } // namespace

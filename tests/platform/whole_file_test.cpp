@@ -1,11 +1,15 @@
 // Whole-file reads of the loaders: a cap on the length, and a folder given
-// as a file (it reports a length of its own) never allocates that length.
+// as a file (it reports a length of its own) never allocates that length;
+// the opening of files, and the paths it translates.
+#include "platform/Win32Files.h"
 #include "platform/Win32Shell.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -21,6 +25,68 @@ TEST(WholeFileRead, ReadsWithinTheCapAndRefusesTheRest)
     EXPECT_FALSE(plat::ReadWholeFile("Data/missing.bin", &bytes, 100));
     EXPECT_FALSE(plat::ReadWholeFile("Data/folder.wav", &bytes, 1u << 20));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A named pipe named like a data file is refused at once, whatever the mode:
+// opening it would wait for another program to open its other end.
+TEST(WholeFileRead, NamedPipesAreRefusedWithoutWaiting)
+{
+    test::ScopedTempDir dir;
+    ASSERT_TRUE(test::MakeNamedPipe("Game.ini"));
+    test::ScopedHangGuard guard(5);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(plat::ReadWholeFile("Game.ini", &bytes, 1u << 20));
+    for (const char* mode : {"rb", "rt", "wb", "wt", "ab"})
+        EXPECT_EQ(plat::OpenFile("Game.ini", mode), nullptr) << mode;
+    EXPECT_FALSE(guard.Fired());
+}
+
+// The modes act on a regular file as fopen's do: "w" empties, "a" appends,
+// "r+" keeps the bytes, "r" needs the file.
+TEST(WholeFileRead, OpenModesActOnRegularFilesAsUsual)
+{
+    test::ScopedTempDir dir;
+    test::WriteWholeFile("file.bin", "abcdef");
+    const struct {
+        const char* mode;
+        const char* write;
+        const char* after;
+    } cases[] = {{"ab", "gh", "abcdefgh"}, {"r+b", "XY", "XYcdefgh"}, {"wb", "new", "new"}, {"wt", "", ""}};
+    for (const auto& c : cases) {
+        std::FILE* f = plat::OpenFile("file.bin", c.mode);
+        ASSERT_NE(f, nullptr) << c.mode;
+        std::fputs(c.write, f);
+        std::fclose(f);
+        EXPECT_EQ(test::ReadWholeFile("file.bin"), c.after) << c.mode;
+    }
+    EXPECT_EQ(plat::OpenFile("missing.bin", "rb"), nullptr);
+    EXPECT_EQ(plat::OpenFile("file.bin", "x"), nullptr);
+}
+
+// The working directory's own name may hold a backslash: only the part the
+// game appends to it is translated, so its saves stay in that folder.
+TEST(NativePath, KeepsTheWorkingDirectoryAsItIs)
+{
+    test::ScopedTempDir dir;
+    const std::filesystem::path run = dir.Path() / "run\\folder";
+    std::filesystem::create_directories(run);
+    std::filesystem::current_path(run);
+    const std::string cwd = run.string();
+    const struct {
+        std::string given;
+        std::string native;
+    } cases[] = {
+        {cwd + "\\Save\\Profile01.sav", cwd + "/Save/Profile01.sav"},
+        {cwd + "/Game.ini", cwd + "/Game.ini"},
+        {cwd, cwd},
+        {"Data\\World.hdr", "Data/World.hdr"},
+        {cwd + "x\\y", (dir.Path() / "run/folderx/y").string()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::NativePath(c.given.c_str()), c.native) << c.given;
+    ASSERT_TRUE(plat::ReplaceFileWhole((cwd + "\\Game.ini").c_str(), "x", 1));
+    EXPECT_EQ(test::ReadWholeFile((run / "Game.ini").string()), "x");
+    std::filesystem::current_path(dir.Path());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "archive_fixture.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 namespace {
 
 using test::ArchiveTest;
+using test::MakeNamedPipe;
+using test::ScopedHangGuard;
 using LineList = std::vector<std::string>;
 
 TEST_F(ArchiveTest, PackedAndLooseServeTheSameBytes)
@@ -207,16 +210,31 @@ TEST_F(ArchiveTest, CloseReportsAWriteTheDiskRefused)
     }
 }
 
+// A missing index or body, or a named pipe in its place (nothing waits for
+// the pipe's writer), empties that archive with a log line naming the file.
 TEST_F(ArchiveTest, MissingFilesEmptyTheirArchive)
 {
-    std::remove("Data/World.hdr");
-    std::remove("Data/Objects.pak");
-    Start(true);
-    EXPECT_EQ(g_FileManager.m_EntryCount[0], 0u);
-    EXPECT_EQ(g_FileManager.m_EntryCount[1], 0u);
-    EXPECT_EQ(g_FileManager.Open("Data/Misc/Gap.obj", ARCHIVE_OBJECTS), INVALID_FILE_HANDLE);
-    EXPECT_EQ(g_FileManager.Open("Data/World/Blob.dat", ARCHIVE_WORLD), INVALID_FILE_HANDLE);
-    EXPECT_NE(g_FileManager.Open("Data/Audio/Horn.wav", ARCHIVE_SD), INVALID_FILE_HANDLE);
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "named pipes" : "missing files");
+        for (const char* name : {"Data/World.hdr", "Data/Objects.pak"}) {
+            std::remove(name);
+            if (pipe) {
+                ASSERT_TRUE(MakeNamedPipe(name));
+            }
+        }
+        ScopedHangGuard guard(5);
+        testing::internal::CaptureStderr();
+        Start(true);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(guard.Fired());
+        EXPECT_NE(said.find("Data/World.hdr: missing or not a file"), std::string::npos) << said;
+        EXPECT_NE(said.find("Data/Objects.pak: missing or not a file"), std::string::npos) << said;
+        EXPECT_EQ(g_FileManager.m_EntryCount[0], 0u);
+        EXPECT_EQ(g_FileManager.m_EntryCount[1], 0u);
+        EXPECT_EQ(g_FileManager.Open("Data/Misc/Gap.obj", ARCHIVE_OBJECTS), INVALID_FILE_HANDLE);
+        EXPECT_EQ(g_FileManager.Open("Data/World/Blob.dat", ARCHIVE_WORLD), INVALID_FILE_HANDLE);
+        EXPECT_NE(g_FileManager.Open("Data/Audio/Horn.wav", ARCHIVE_SD), INVALID_FILE_HANDLE);
+    }
 }
 
 } // namespace

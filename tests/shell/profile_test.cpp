@@ -14,6 +14,7 @@
 #include "shell/Profile.h"
 #include "shell/ProfileFile.h"
 #include "shell/SaveRecord.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 #include "writers/ProfileWriter.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -509,9 +511,59 @@ TEST_F(ProfileTest, AFileSystemThatRefusesTheSaveShowsTheBox)
     test::WriteWholeFile(kSavePath, previous);
     std::filesystem::create_directory(std::string(kSavePath) + ".tmp");
     boxes = plat::MessageBoxCount();
+    testing::internal::CaptureStderr();
     SaveGame();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
     EXPECT_EQ(SavedBytes(), previous);
+    // The box gives no cause: the log names the folder in the way.
+    EXPECT_NE(said.find("Save/Profile01.sav.tmp"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EISDIR)), std::string::npos) << said;
+}
+
+// What another program left under the temporary save's name is replaced,
+// never written through: the save becomes a file of its own and nothing
+// waits on a named pipe.
+TEST_F(ProfileTest, APlantedTemporarySaveIsNeverWrittenThrough)
+{
+    const std::string temporary = std::string(kSavePath) + ".tmp";
+    const struct {
+        const char* left;
+        void (*plant)(const std::string& temporary);
+    } cases[] = {
+        {"link to another file", [](const std::string& t) { std::filesystem::create_symlink("../other.bin", t); }},
+        {"named pipe", [](const std::string& t) { ASSERT_TRUE(test::MakeNamedPipe(t)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        test::WriteWholeFile("other.bin", "another program's file");
+        std::filesystem::create_directory("Save");
+        c.plant(temporary);
+        const unsigned boxes = plat::MessageBoxCount();
+        test::ScopedHangGuard guard(5);
+        SaveGame();
+        EXPECT_FALSE(guard.Fired());
+        EXPECT_EQ(plat::MessageBoxCount(), boxes);
+        EXPECT_EQ(test::ReadWholeFile("other.bin"), "another program's file");
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kSavePath)));
+        EXPECT_EQ(SavedBytes(), tools::EncodeProfile(ExpectedSave()));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        std::filesystem::remove_all("Save");
+    }
+}
+
+// A run folder whose name holds a backslash keeps its saves in itself.
+TEST_F(ProfileTest, ARunFolderWithABackslashSavesIntoItself)
+{
+    const std::filesystem::path run = dir.Path() / "run\\folder";
+    std::filesystem::create_directories(run);
+    std::filesystem::current_path(run);
+    const unsigned boxes = plat::MessageBoxCount();
+    SaveGame();
+    EXPECT_EQ(plat::MessageBoxCount(), boxes);
+    EXPECT_EQ(SavedBytes(), tools::EncodeProfile(ExpectedSave()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "run"));
+    std::filesystem::current_path(dir.Path());
 }
 
 } // namespace

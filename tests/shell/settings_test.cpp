@@ -3,6 +3,7 @@
 #include "shell/Input.h"
 #include "shell/Log.h"
 #include "shell/Settings.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 #include "writers/GameIniWriter.h"
 
@@ -222,20 +223,19 @@ TEST_F(Settings, FillsTheDiscFan)
 
 namespace {
 
-// A save that cannot be written whole (here the temporary file lands on a
-// full device) keeps every byte of the old file and says so.
+// A save that cannot be written whole (here the disk fills up half way)
+// keeps every byte of the old file and says so.
 TEST_F(Settings, FailedSaveKeepsTheOldFileAndReportsFailure)
 {
     LoadWith("Controls", "Act03", "37");
     const std::string before = test::ReadWholeFile("Game.ini");
-    if (std::filesystem::exists("/dev/full"))
-        std::filesystem::create_symlink("/dev/full", "Game.ini.tmp");
-    else
-        std::filesystem::create_directory("Game.ini.tmp"); // the temporary file cannot be made at all
     g_nMasterVolume = 55;
-    EXPECT_EQ(SaveSettings(), 0);
+    {
+        test::ScopedFileSizeLimit full(16);
+        EXPECT_EQ(SaveSettings(), 0);
+    }
     EXPECT_EQ(test::ReadWholeFile("Game.ini"), before);
-    std::filesystem::remove_all("Game.ini.tmp");
+    EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
     EXPECT_NE(SaveSettings(), 0);
     EXPECT_NE(test::ReadWholeFile("Game.ini").find("Master=55"), std::string::npos);
 }
@@ -253,28 +253,91 @@ TEST_F(Settings, LoadAndSaveReadTheFileOnce)
     EXPECT_EQ(plat::ProfileReadCount() - before, 2u);
 }
 
-// A settings file far larger than any real one is neither read nor
-// overwritten: the defaults hold and a log line names the file.
-TEST_F(Settings, OversizedFileIsNotReadNorOverwritten)
+// A settings file far larger than any real one, a folder or a named pipe
+// under its name is neither read nor overwritten, and nothing waits for the
+// pipe's writer: the defaults hold and a log line names the file.
+TEST_F(Settings, OversizedOrSpecialFileIsNotReadNorOverwritten)
 {
-    for (const bool folder : {false, true}) {
-        if (folder) {
-            std::filesystem::create_directory("Game.ini");
-        } else {
-            test::WriteWholeFile("Game.ini", "[Video]\nMode=3\n");
-            std::filesystem::resize_file("Game.ini", 64u << 20);
-        }
+    const struct {
+        const char* kind;
+        void (*make)();
+    } cases[] = {
+        {"oversized", [] {
+             test::WriteWholeFile("Game.ini", "[Video]\nMode=3\n");
+             std::filesystem::resize_file("Game.ini", 64u << 20);
+         }},
+        {"folder", [] { std::filesystem::create_directory("Game.ini"); }},
+        {"named pipe", [] { ASSERT_TRUE(test::MakeNamedPipe("Game.ini")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.make();
+        const auto kind = std::filesystem::status("Game.ini").type();
         g_bDebugLog = 1;
         std::remove("debug.txt");
         g_nVideoMode = 0;
+        test::ScopedHangGuard guard(5);
         LoadSettings("Game.ini");
-        EXPECT_EQ(g_nVideoMode, 1) << folder;
-        EXPECT_NE(test::ReadWholeFile("debug.txt").find("Game.ini"), std::string::npos) << folder;
-        EXPECT_EQ(SaveSettings(), 0) << folder;
-        if (!folder) {
+        EXPECT_EQ(g_nVideoMode, 1);
+        EXPECT_NE(test::ReadWholeFile("debug.txt").find("Game.ini"), std::string::npos);
+        EXPECT_EQ(SaveSettings(), 0);
+        EXPECT_FALSE(guard.Fired());
+        EXPECT_EQ(std::filesystem::status("Game.ini").type(), kind);
+        if (kind == std::filesystem::file_type::regular) {
             EXPECT_EQ(std::filesystem::file_size("Game.ini"), 64u << 20);
         }
         std::filesystem::remove_all("Game.ini");
+    }
+}
+
+// A run folder whose name holds a backslash: the settings are saved into
+// it, not into a folder named after part of it.
+TEST_F(Settings, SavesIntoARunFolderWithABackslash)
+{
+    const std::filesystem::path run = m_dir.Path() / "run\\folder";
+    std::filesystem::create_directories(run);
+    std::filesystem::current_path(run);
+    LoadSettings("Game.ini");
+    g_nMasterVolume = 30;
+    EXPECT_NE(SaveSettings(), 0);
+    g_nMasterVolume = 100;
+    LoadSettings("Game.ini");
+    EXPECT_EQ(g_nMasterVolume, 30);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "run"));
+    std::filesystem::current_path(m_dir.Path());
+}
+
+// A file that the options save would push past the size the game reads
+// keeps only the keys the game knows, so the next start still reads it; a
+// file that stays within that size keeps every line it had.
+TEST_F(Settings, AFileNearTheSizeTheGameReadsStaysReadableAfterASave)
+{
+    const std::size_t cap = 1u << 20;
+    const std::string head = "[Controls]\nAct01=32\n[Misc]\n; the player's notes\n";
+    const struct {
+        std::size_t size;
+        bool keepsNotes;
+    } cases[] = {{cap - 9, false}, {cap - 4096, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string text = head;
+        while (text.size() < c.size)
+            text += "Unknown key=" + std::string(std::min<std::size_t>(60, c.size - text.size()), 'x') + "\n";
+        text.resize(c.size);
+        test::WriteWholeFile("Game.ini", text);
+        LoadSettings("Game.ini");
+        g_nMasterVolume = 37;
+        g_bDebugLog = 1;
+        std::remove("debug.txt");
+        EXPECT_NE(SaveSettings(), 0);
+        EXPECT_LE(std::filesystem::file_size("Game.ini"), cap);
+        EXPECT_EQ(test::ReadWholeFile("Game.ini").find("the player's notes") != std::string::npos, c.keepsNotes);
+        EXPECT_EQ(test::ReadWholeFile("debug.txt").find("Game.ini") != std::string::npos, !c.keepsNotes);
+        g_nMasterVolume = 100;
+        LoadSettings("Game.ini");
+        EXPECT_EQ(g_nMasterVolume, 37);
+        EXPECT_EQ(g_KeyBindings[0].nKey, 32);
+        EXPECT_NE(SaveSettings(), 0) << "and it is saved again";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Win32Shell.h"
 #include "shell/Settings.h"
 #include "shell/WinMain.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +50,16 @@ TEST_F(TapeSettings, ReplayReadsThePinnedSettingsAndLeavesThePlayersFileAsItWas)
     EXPECT_EQ(g_nVideoMode, 2) << "after the tape the player's own file is read again";
 }
 
-// A tape that is missing, malformed, or beyond the cap of the text files
-// read whole (refused before any of it is held in memory) is reported and
-// ends the run.
+// A tape that is missing, malformed, beyond the cap of the text files read
+// whole (refused before any of it is held in memory) or a named pipe (no
+// writer is waited for) is reported and ends the run.
 TEST_F(TapeSettings, ATapeThatCannotBeUsedEndsTheRunWithStatusOne)
 {
     test::WriteWholeFile("bad.tape", "morvaine-tape 1\nstep 0\nend 5\n");
     test::WriteWholeFile("good.tape", "morvaine-tape 1\nend 5\n");
     test::WriteWholeFile("oversize.tape",
                          "morvaine-tape 1\n# " + std::string(plat::MAX_TEXT_FILE_BYTES, 'x') + "\nend 5\n");
+    ASSERT_TRUE(test::MakeNamedPipe("pipe.tape"));
     const struct {
         const char* tape;
         bool usable;
@@ -65,10 +67,12 @@ TEST_F(TapeSettings, ATapeThatCannotBeUsedEndsTheRunWithStatusOne)
     } cases[] = {{"missing.tape", false, "Tape missing.tape could not be read"},
                  {"bad.tape", false, "Tape bad.tape: "},
                  {"oversize.tape", false, "Tape oversize.tape could not be read"},
+                 {"pipe.tape", false, "Tape pipe.tape could not be read"},
                  {"good.tape", true, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tape);
         setenv("MORVAINE_TAPE", c.tape, 1);
+        test::ScopedHangGuard guard(10);
         testing::internal::CaptureStderr();
         EXPECT_EQ(plat::StartTapeFromEnvironment(), c.usable);
         const std::string said = testing::internal::GetCapturedStderr();
@@ -78,6 +82,7 @@ TEST_F(TapeSettings, ATapeThatCannotBeUsedEndsTheRunWithStatusOne)
         if (!c.usable) {
             EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), START_UP_FAILED);
         }
+        EXPECT_FALSE(guard.Fired());
     }
 }
 
