@@ -283,9 +283,11 @@ protected:
     }
     void TearDown() override
     {
+        // Out of play, the clock as at start-up.
         g_pGameStepObserver = nullptr;
         g_bInGame = 0;
         g_GameMenu.m_bOpen = 0;
+        g_GameTimer.Reset();
         if (!m_previous.empty())
             std::filesystem::current_path(m_previous);
         PostEffectsTest::TearDown();
