@@ -12,14 +12,18 @@
 #include "roadusers/HumanManager.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
+#include "game/GameMenu.h"
 #include "shell/FileManager.h"
 #include "shell/Game.h"
 #include "shell/Settings.h"
 #include "shell/GameTimer.h"
 #include "shell/GameSteps.h"
+#include "shell/RenderPasses.h"
+#include "shell/WinMain.h"
 #include "world/FieldObjectManager.h"
 #include "world/InfoScreenManager.h"
 #include "world/Landscape.h"
+#include "world/LandscapeSector.h"
 #include "world/Prop.h"
 #include "world/PropManager.h"
 #include "world/Sky.h"
@@ -249,13 +253,16 @@ class WarmGameTest : public PostEffectsTest {
 protected:
     // The sample city's folder stays the current one until the game ends:
     // what comes in play loads from it.
-    void StartGame()
+    // At night the clock stands at midnight when the game loads.
+    void StartGame(bool night = false)
     {
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(std::string(MORVAINE_BUILD_DIR) + "/run");
         g_bFileManager = 0;
         g_FileManager.Init();
         ASSERT_EQ(g_Game.Init(), 1);
+        if (night)
+            g_GameTimer.m_fGameTime = SKY_DAY_LENGTH - 500000.0; // the sky's time of day 0
         g_Game.NewGame();
         m_warm = plat::ProgramCacheSize(Device());
         EXPECT_GT(m_warm, 0u);
@@ -276,9 +283,26 @@ protected:
     }
     void TearDown() override
     {
+        // Out of play, the clock as at start-up.
+        g_pGameStepObserver = nullptr;
+        g_bInGame = 0;
+        g_GameMenu.m_bOpen = 0;
+        g_GameTimer.Reset();
         if (!m_previous.empty())
             std::filesystem::current_path(m_previous);
         PostEffectsTest::TearDown();
+    }
+    // Frames of play as the main loop runs them, 40 ms apart: each drawn
+    // whole (the interface and its boards too), then the world updated.
+    static void PlayFrames(int count)
+    {
+        g_bActive = 1;
+        g_bInGame = 1;
+        g_GameMenu.m_bOpen = 0;
+        for (int i = 0; i < count; ++i, ++s_frame) {
+            plat::AdvanceFakeClock(40);
+            g_Game.Tick();
+        }
     }
     void DrawWorldFrame()
     {
@@ -401,6 +425,98 @@ TEST_F(WarmGameTest, TheFirstTrafficCarAndPedestrianCompileNoProgram)
         human->m_Material.Diffuse.a = frame % 2 ? 1.0f : 0.4f;
         DrawWorldFrame();
     }
+    EndGame();
+}
+
+// The active sector list against the streaming's own marks: each map sector
+// listed once and made active by the streaming, every active one listed.
+::testing::AssertionResult ListedAsStreamed()
+{
+    const CLandscape& land = g_Landscape;
+    size_t active = 0;
+    for (const CLandscapeSector* sector : land.m_pSectors)
+        active += sector && sector->m_bActive ? 1 : 0;
+    size_t listed = 0;
+    for (std::uint32_t i = 0; i < land.m_nActiveSectors; ++i) {
+        const CLandscapeSector* sector = land.m_pActiveSectors[i];
+        if (!sector || !sector->IsMapSector())
+            continue;
+        ++listed;
+        if (!sector->m_bActive || std::count(land.m_pActiveSectors, land.m_pActiveSectors + i, sector) > 0)
+            return ::testing::AssertionFailure() << "sector " << sector->m_nCol << "," << sector->m_nRow
+                                                 << " is listed but not streamed in, or listed twice";
+    }
+    if (listed != active)
+        return ::testing::AssertionFailure() << listed << " map sectors listed, " << active << " streamed in";
+    return ::testing::AssertionSuccess();
+}
+
+// A streamed-in sector with water away from the map's edge: the city is
+// reflected in water closed in by land.
+CLandscapeSector* StreamedLake()
+{
+    const CLandscape& land = g_Landscape;
+    const int n = land.m_nSectorsPerSide;
+    for (std::uint32_t i = 0; i < land.m_nActiveSectors; ++i) {
+        CLandscapeSector* sector = land.m_pActiveSectors[i];
+        if (sector && sector->IsMapSector() && sector->m_pWaterIB && sector->m_nCol >= 1 && sector->m_nCol < n - 1 &&
+            sector->m_nRow >= 1 && sector->m_nRow < n - 1)
+            return sector;
+    }
+    return nullptr;
+}
+
+int s_reflectedCities = 0;
+
+void CountReflectedCity(const char* step)
+{
+    if (g_WaterPassActive && std::strcmp(step, "g_PropManager.Render(PROPS_BRIDGES_AND_BUILDINGS)") == 0)
+        ++s_reflectedCities;
+}
+
+// A game loaded at midnight with reflection, glow and shadows on plays its
+// first frames at the start (the sectors around it stream in, the lamps are
+// lit), then by a lake with a race's board facing the camera (the city in
+// the water, the board's picture): nothing compiles. The sectors the loading
+// listed for its unseen frames are off the active list again, before play
+// and after it.
+TEST_F(WarmGameTest, TheFirstFramesOfANightGameCompileNoProgram)
+{
+    ASSERT_TRUE(g_nShadows == 3 && g_bGlow == 1 && g_bReflect == 1 && g_nWater == 2) << "not every effect is on";
+    g_bEditorMode = 0; // the city's props and plants as in play
+    StartGame(true);
+    EXPECT_TRUE(ListedAsStreamed()) << "after loading";
+    PlayFrames(4);
+    ASSERT_EQ(g_Sky.m_fLightsFactor, 1.0f) << "the lamps are not lit";
+    ASSERT_GT(g_Landscape.m_nActiveSectors, 0u) << "nothing streamed in";
+    EXPECT_TRUE(ListedAsStreamed()) << "after the first frames";
+
+    const CLandscapeSector* lake = StreamedLake();
+    ASSERT_NE(lake, nullptr) << "no lake streamed in";
+    const D3DXVECTOR3 eye = lake->m_vCentre + D3DXVECTOR3(0.0f, 15.0f, 0.0f);
+    const D3DXVECTOR3 at = lake->m_vCentre + D3DXVECTOR3(30.0f, 5.0f, 0.0f);
+    const D3DXVECTOR3 beyond = at * 2.0f - eye;
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    g_Game.m_pCamera->SetView(&eye, &at, &up);
+    CProp* board = g_PropManager.AddProp("Data/Static/InfoScreen/01/Main1.obj", &at, &beyond, &up, 0);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->m_pSelfIllum, nullptr);
+    const CInfoScreen* screen = board->m_pSelfIllum->m_pInfoScreen;
+    ASSERT_NE(screen, nullptr) << "the board shows no picture";
+    s_reflectedCities = 0;
+    g_pGameStepObserver = CountReflectedCity;
+    // The streaming counts the water in view every 125 ms: a few frames go
+    // by before the city is drawn in it.
+    for (int frame = 0; frame < 5; ++frame) {
+        board->m_bVisible = 1;
+        board->m_fCameraDistance = 8.0f;
+        PlayFrames(1);
+    }
+    g_pGameStepObserver = nullptr;
+    EXPECT_GT(s_reflectedCities, 0) << "the city was not drawn in the water";
+    EXPECT_NE(screen->m_nItem[0], -1) << "the board's picture was not drawn";
+    EXPECT_TRUE(ListedAsStreamed()) << "by the lake";
+    g_PropManager.RemoveProp(board);
     EndGame();
 }
 

@@ -70,8 +70,9 @@ TEST_F(SessionProgramsTest, EveryGameOfARunStartsWithTheProgramsOfItsOwnStart)
 
 // What the passes drawn before leave set where a draw does not read it (an
 // argument its operation does not use, a texture on a stage that only
-// hands the colour on, such a stage itself): the same drawing, no program
-// of its own. A stage that does read what was left still makes one.
+// hands the colour on, at the end of the chain or before a stage that
+// works, such a stage itself): the same drawing, no program of its own. A
+// stage that does read what was left still makes one.
 TEST_F(SessionProgramsTest, StatesADrawDoesNotReadMakeNoProgram)
 {
     IDirect3DTexture9* picture = MakeTexture(1, 1, {0xFF8040C0});
@@ -94,12 +95,18 @@ TEST_F(SessionProgramsTest, StatesADrawDoesNotReadMakeNoProgram)
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     DrawQuad();
     const std::uint32_t drawn = Frame().At(kWidth / 2, kHeight / 2);
+    // A stage after it that still works (the colour times the vertices'
+    // white) keeps a passing stage inside the chain.
+    const std::vector<State> working = {{D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_CURRENT},
+                                        {D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+                                        {D3DTSS_ALPHAARG1, D3DTA_CURRENT}};
     struct Case {
         const char* what;
         DWORD stage;
         std::vector<State> states;
         IDirect3DTexture9* bound; // on stage 1
         bool ownProgram;
+        std::vector<State> next = {}; // the stage after it, else disabled
     } cases[] = {
         {"a first argument the operation does not use", 0, {{D3DTSS_COLORARG0, D3DTA_TEMP}}, nullptr, false},
         {"a second argument the first is selected over", 0, {{D3DTSS_COLORARG2, D3DTA_TFACTOR}}, nullptr, false},
@@ -110,18 +117,26 @@ TEST_F(SessionProgramsTest, StatesADrawDoesNotReadMakeNoProgram)
         {"a stage passing it on by its second argument", 1, passing(D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT),
          leftOver, false},
         {"a stage reading its texture", 1, passing(D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT), leftOver, true},
+        {"a texture left on a stage passing the colour on to a working one", 1,
+         passing(D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE), leftOver, false, working},
     };
     for (const Case& c : cases) {
-        const size_t before = plat::ProgramCacheSize(device);
         set(c.stage, c.states);
+        // With a stage after it, that chain is drawn first without the
+        // texture: the texture left bound is all that differs.
+        set(c.stage + 1, c.next);
+        if (!c.next.empty())
+            DrawQuad();
+        const size_t before = plat::ProgramCacheSize(device);
         device->SetTexture(1, c.bound);
         DrawQuad();
         EXPECT_EQ(plat::ProgramCacheSize(device) > before, c.ownProgram) << c.what;
         EXPECT_EQ(Frame().At(kWidth / 2, kHeight / 2) == drawn, !c.ownProgram) << c.what;
         set(0, base0);
         device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        device->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        device->SetTexture(1, nullptr);
     }
-    device->SetTexture(1, nullptr);
     device->SetTexture(0, nullptr);
     leftOver->Release();
     picture->Release();
