@@ -120,15 +120,16 @@ D3DXVECTOR3 PixelRay(const D3DXVECTOR3& look, UINT x, UINT y)
 
 void AddUpperSky(const plat::Pixels& frame, const D3DXVECTOR3& look, UpperSky* sky)
 {
-    const D3DXVECTOR3 sunward = -g_Sky.m_vSunDir;
+    const D3DXVECTOR3 sunward = -g_Sky.m_vSunDir, moonward = -g_Sky.m_vMoonDir;
     for (UINT y = 0; y + 1 < frame.height; ++y) {
         for (UINT x = 0; x < frame.width; ++x) {
-            // Above 15 degrees; the colours only more than 45 degrees from the sun.
+            // Above 15 degrees; the colours only more than 45 degrees from the
+            // sun and clear of the moon, which takes the fog's colour.
             const D3DXVECTOR3 ray = PixelRay(look, x, y), next = PixelRay(look, x, y + 1);
             if (ray.y < 0.26f || next.y < 0.26f)
                 continue;
             const std::uint32_t p = frame.At(x, y), below = frame.At(x, y + 1);
-            if (D3DXVec3Dot(&ray, &sunward) < 0.7f) {
+            if (D3DXVec3Dot(&ray, &sunward) < 0.7f && D3DXVec3Dot(&ray, &moonward) < 0.98f) {
                 sky->blueMargin = std::min(sky->blueMargin, Blue(p) - std::max(Red(p), Green(p)));
                 sky->redCast = std::max(sky->redCast, Red(p) - std::max(Green(p), Blue(p)));
             }
@@ -153,11 +154,11 @@ TEST_F(SkyPixelsTest, DomeReadsAsSkyByDayAndBeforeDawn)
         int mostRedCast;     // by night
         int largestStep;     // by day; the stars are sharp by night
     } cases[] = {
-        {"late morning", 865000.0, 20, 255, 12},
-        {"noon", 1000000.0, 20, 255, 12},
-        {"afternoon", 1200000.0, 20, 255, 12},
-        {"before dawn", 360000.0, -255, 32, 255},
-        {"after dusk", 1750000.0, -255, 32, 255},
+        {"late morning", 865000.0, 30, 255, 12},
+        {"noon", 1000000.0, 30, 255, 12},
+        {"afternoon", 1200000.0, 30, 255, 12},
+        {"before dawn", 360000.0, -255, 20, 255},
+        {"after dusk", 1750000.0, -255, 20, 255},
     };
     // The dome without the clouds over it, so that its own colours show, and
     // without the sun's disc (as the environment cube draws it), so that any

@@ -78,18 +78,18 @@ ArgbImage MoonImage()
 }
 
 // The dome's texture runs from the sun (first row) round to the point
-// opposite it (last row), the same all the way round the sun. The game turns the dome
-// towards the sun and lights it with the sun's colour, so the texture's red
-// is kept to a pale halo near the sun: before dawn and after dusk, when the
-// sunlight is red, only the sky just above the sun glows and the rest of the
-// night stays dark. Elsewhere the sky is blue, deepening away from the sun.
+// opposite it (last row), the same all the way round the sun. The dome takes
+// the sun's light evenly, so the texture alone shades the sky: a pale halo
+// round the sun, and elsewhere a blue that deepens away from it. The blue
+// keeps almost no red: before dawn and after dusk, when the sunlight is red,
+// only the halo glows near the horizon and the night sky stays dark.
 ArgbImage DomeImage()
 {
     return Draw(8, kDomeRows, [](float, float, unsigned, unsigned y) {
         const float degrees = float(y) / float(kDomeRows - 1) * 180.0f;
-        const float halo = std::exp(-(degrees / 28.0f) * (degrees / 28.0f));
-        const float glow = std::exp(-(degrees / 70.0f) * (degrees / 70.0f));
-        const float r = 0.14f + 0.12f * glow, g = 0.36f + 0.2f * glow, b = 0.82f + 0.18f * glow;
+        const float halo = std::exp(-(degrees / 24.0f) * (degrees / 24.0f));
+        const float glow = std::exp(-(degrees / 80.0f) * (degrees / 80.0f));
+        const float r = 0.04f + 0.06f * glow, g = 0.18f + 0.14f * glow, b = 0.7f + 0.3f * glow;
         return Argb(1.0f, r + (1.0f - r) * halo * 0.85f, g + (0.96f - g) * halo * 0.85f,
                     b + (0.9f - b) * halo * 0.85f);
     });
@@ -160,8 +160,9 @@ MeshData SkyDomeMesh()
     MeshData mesh;
     // A whole sphere whose pole (+z) is the sun: the game turns the dome
     // towards the sun, so the texture's rows keep their distance from it
-    // whatever the hour and no edge of the pattern shows. v stays on the
-    // texel centres of the first and last rows, clear of the texture's wrap.
+    // whatever the hour and no edge of the pattern shows. Every normal faces
+    // the sun, so the light has no edge either. v stays on the texel centres
+    // of the first and last rows, clear of the texture's wrap.
     const int rings = 18, segments = 24;
     const float rows = float(kDomeRows);
     std::vector<MeshFileVertex> dome;
@@ -170,9 +171,10 @@ MeshData SkyDomeMesh()
         const float v = (0.5f + float(r) / rings * (rows - 1.0f)) / rows;
         for (int s = 0; s <= segments; ++s) {
             const float u = float(s) / segments, round = u * 2.0f * kPi;
-            const MeshVec3 n = {std::sin(fromSun) * std::cos(round), std::sin(fromSun) * std::sin(round),
-                                std::cos(fromSun)};
-            dome.push_back({{n[0] * kSkyDomeRadius, n[1] * kSkyDomeRadius, n[2] * kSkyDomeRadius}, n, u, v});
+            const float across = std::sin(fromSun) * kSkyDomeRadius;
+            const MeshVec3 at = {across * std::cos(round), across * std::sin(round),
+                                 std::cos(fromSun) * kSkyDomeRadius};
+            dome.push_back({at, {0.0f, 0.0f, 1.0f}, u, v});
         }
     }
     mesh.parts[0].frames.push_back(dome);
