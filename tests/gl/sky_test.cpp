@@ -143,9 +143,9 @@ void AddUpperSky(const plat::Pixels& frame, const D3DXVECTOR3& look, UpperSky* s
 }
 
 // By day the dome is blue from every side, with no edge of its pattern
-// crossing the sky; before dawn, while the sunlight is red, the night sky
-// above the horizon glow stays dark instead of turning red.
-TEST_F(SkyPixelsTest, DomeReadsAsSkyByDayAndBeforeDawn)
+// crossing the sky; before dawn and after dusk, while the sunlight is red,
+// the night sky above the horizon glow stays dark instead of turning red.
+TEST_F(SkyPixelsTest, DomeReadsAsSkyByDayAndAtNight)
 {
     const struct {
         const char* name;
@@ -164,8 +164,9 @@ TEST_F(SkyPixelsTest, DomeReadsAsSkyByDayAndBeforeDawn)
     // without the sun's disc (as the environment cube draws it), so that any
     // edge round the sun is the dome's own.
     CMeshRecord* const clouds = g_Sky.m_pClouds;
+    const int cubePass = g_CubePassActive;
     g_Sky.m_pClouds = nullptr;
-    g_CubePassActive = true;
+    g_CubePassActive = 1;
     for (const auto& c : cases) {
         g_Sky.SetTimeOfDay(c.hour);
         g_SceneLights.Update();
@@ -183,7 +184,7 @@ TEST_F(SkyPixelsTest, DomeReadsAsSkyByDayAndBeforeDawn)
         EXPECT_LE(sky.redCast, c.mostRedCast) << c.name;
         EXPECT_LE(sky.step, c.largestStep) << c.name;
     }
-    g_CubePassActive = false;
+    g_CubePassActive = cubePass;
     g_Sky.m_pClouds = clouds;
 }
 
