@@ -13,6 +13,8 @@ namespace tools {
 namespace {
 
 const float kPi = 3.14159265f;
+// The dome texture's rows, from the sun round to the point opposite it.
+const unsigned kDomeRows = 128;
 
 float Grain(unsigned x, unsigned y, unsigned seed)
 {
@@ -75,13 +77,21 @@ ArgbImage MoonImage()
     });
 }
 
-// Blue, paler towards the horizon (v = 1), with faint streaks.
+// The dome's texture runs from the sun (first row) round to the point
+// opposite it (last row), the same all the way round the sun. The dome takes
+// the sun's light evenly, so the texture alone shades the sky: a pale halo
+// round the sun, and elsewhere a blue that deepens away from it. The blue
+// keeps almost no red: before dawn and after dusk, when the sunlight is red,
+// only the halo glows near the horizon and the night sky stays dark.
 ArgbImage DomeImage()
 {
-    return Draw(64, 128, [](float u, float v, unsigned, unsigned) {
-        const float haze = v * v;
-        const float streak = 0.06f * ValueNoise(u * 8.0f, v * 3.0f, 8, 11);
-        return Argb(1.0f, 0.45f + 0.4f * haze + streak, 0.62f + 0.3f * haze + streak, 0.95f + streak);
+    return Draw(8, kDomeRows, [](float, float, unsigned, unsigned y) {
+        const float degrees = float(y) / float(kDomeRows - 1) * 180.0f;
+        const float halo = std::exp(-(degrees / 24.0f) * (degrees / 24.0f));
+        const float glow = std::exp(-(degrees / 80.0f) * (degrees / 80.0f));
+        const float r = 0.04f + 0.06f * glow, g = 0.18f + 0.14f * glow, b = 0.7f + 0.3f * glow;
+        return Argb(1.0f, r + (1.0f - r) * halo * 0.85f, g + (0.96f - g) * halo * 0.85f,
+                    b + (0.9f - b) * halo * 0.85f);
     });
 }
 
@@ -118,13 +128,6 @@ std::string AlphaTexture(const ArgbImage& image)
     return EncodeDds({image}, DdsPixels::A8R8G8B8, levels);
 }
 
-MeshFileVertex SphereVertex(float radius, float azimuth, float elevation, float u, float v)
-{
-    const MeshVec3 n = {std::cos(elevation) * std::cos(azimuth), std::sin(elevation),
-                        std::cos(elevation) * std::sin(azimuth)};
-    return {{n[0] * radius, n[1] * radius, n[2] * radius}, n, u, v};
-}
-
 // Quads between rings of a grid of (rings + 1) x (segments + 1) vertices;
 // both windings when doubleSided.
 void AddGridIndices(MeshPartData* part, int rings, int segments, bool doubleSided)
@@ -155,18 +158,23 @@ std::string SkyDescription(const std::string& meshPath, const std::string& bandT
 MeshData SkyDomeMesh()
 {
     MeshData mesh;
-    // A whole sphere: the game turns the dome towards the sun, so with the
-    // sun high its lower rim swings up into the sky on the far side. The
-    // texture runs from the top (v = 0) to 20 degrees below the horizon
-    // (v = 1); further down the haze row carries on, so no rim shows.
+    // A whole sphere whose pole (+z) is the sun: the game turns the dome
+    // towards the sun, so the texture's rows keep their distance from it
+    // whatever the hour and no edge of the pattern shows. Every normal faces
+    // the sun, so the light has no edge either. v stays on the texel centres
+    // of the first and last rows, clear of the texture's wrap.
     const int rings = 18, segments = 24;
+    const float rows = float(kDomeRows);
     std::vector<MeshFileVertex> dome;
     for (int r = 0; r <= rings; ++r) {
-        const float elevation = kPi / 2.0f - float(r) / rings * kPi;
-        const float v = std::min((kPi / 2.0f - elevation) / (kPi / 2.0f + kPi / 9.0f), 1.0f);
+        const float fromSun = float(r) / rings * kPi;
+        const float v = (0.5f + float(r) / rings * (rows - 1.0f)) / rows;
         for (int s = 0; s <= segments; ++s) {
-            const float u = float(s) / segments;
-            dome.push_back(SphereVertex(kSkyDomeRadius, u * 2.0f * kPi, elevation, u, v));
+            const float u = float(s) / segments, round = u * 2.0f * kPi;
+            const float across = std::sin(fromSun) * kSkyDomeRadius;
+            const MeshVec3 at = {across * std::cos(round), across * std::sin(round),
+                                 std::cos(fromSun) * kSkyDomeRadius};
+            dome.push_back({at, {0.0f, 0.0f, 1.0f}, u, v});
         }
     }
     mesh.parts[0].frames.push_back(dome);

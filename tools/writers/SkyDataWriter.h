@@ -20,7 +20,8 @@ inline constexpr float kSkyDomeRadius = 85.0f;
 // prop's own lines. meshPath and bandTexture let tests point it elsewhere;
 // an empty bandTexture leaves the section out.
 std::string SkyDescription(const std::string& meshPath, const std::string& bandTexture);
-// Part 0 the dome (outward normals), part 2 the horizon band.
+// Part 0 the dome (its pole and every normal on +z, which the game turns to
+// the sun), part 2 the horizon band.
 MeshData SkyDomeMesh();
 MeshData SkyCloudsMesh();
 std::vector<SampleFile> SampleSkyFiles();
