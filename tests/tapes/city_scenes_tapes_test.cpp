@@ -166,7 +166,9 @@ protected:
 };
 
 // A crime at a standstill: the police come, hold the car until the arrest,
-// and the scene books the fine and ends the chase.
+// and the scene books the fine and ends the chase. Police that leave are
+// replaced, and the one that arrives may be held up behind traffic queued at
+// the standing car for a while: the tape stands still for 72 s.
 TEST_F(CityScenesTape, PoliceArrestTheStandingCarAndBookTheFine)
 {
     test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(tools::SampleProfile()));
