@@ -119,6 +119,11 @@ void CLandscape::CutPathCorners(D3DXVECTOR3* points, std::uint32_t* count, int p
         return;
     const D3DXVECTOR3 dir = span / length;
     const float step = m_fCellSize / 4;
+    // A line the grid can hold crosses fewer than 2 x 600 cells; a longer one
+    // (a damaged cell size, a point far off the map) leaves the route cells
+    // somewhere, and walking it a quarter cell at a time could take hours.
+    if (!(length / step < 4.0f * 2.0f * LANDSCAPE_GRID))
+        return;
     for (long k = 0; static_cast<float>(k + 1) * step < length; ++k) {
         const D3DXVECTOR3 p = first + dir * (static_cast<float>(k) * step);
         if (!InRange(GetRouteCellType(&p), lowestType, highestType))

@@ -293,6 +293,8 @@ TEST_F(LandscapeTest, PointListOperations)
          [](auto& p, auto& n) { g_Landscape.CutPathCorners(p.data(), &n, 2, 3, 3); }, Line({0, 4, 8})},
         {"cut corners on open ground leaves the ends", Line({0, 4, 8, 12}),
          [](auto& p, auto& n) { g_Landscape.CutPathCorners(p.data(), &n, 1, 0, 0); }, Line({0, 12})},
+        {"cut corners does not walk a line longer than the grid holds", Line({0, 4, 8, 1e7f}),
+         [](auto& p, auto& n) { g_Landscape.CutPathCorners(p.data(), &n, 1, 0, 0); }, Line({0, 8, 1e7f})},
     };
     for (const auto& c : cases) {
         // Exactly as long as the list, so that a read past it is caught.
