@@ -122,7 +122,7 @@ void CLandscape::CutPathCorners(D3DXVECTOR3* points, std::uint32_t* count, int p
     // A line the grid can hold crosses fewer than 2 x 600 cells; a longer one
     // (a damaged cell size, a point far off the map) leaves the route cells
     // somewhere, and walking it a quarter cell at a time could take hours.
-    if (!(length / step < 4.0f * 2.0f * LANDSCAPE_GRID))
+    if (!(length / step < 4.0f * 2.0f * static_cast<float>(LANDSCAPE_GRID)))
         return;
     for (long k = 0; static_cast<float>(k + 1) * step < length; ++k) {
         const D3DXVECTOR3 p = first + dir * (static_cast<float>(k) * step);
