@@ -232,7 +232,10 @@ void CVehicleManager::CarFinished(CVehicle* car)
     for (std::uint32_t i = at; i + 1 < m_nRaceCars; ++i)
         m_RaceCars[i] = m_RaceCars[i + 1];
     m_RaceCars[--m_nRaceCars] = nullptr;
-    m_nFinished = static_cast<std::uint32_t>(std::max(0, car->m_nRacePlace) + 1);
+    // A count of the cars that have left the grid, not the leaver's place + 1:
+    // a car leaving from behind others would push every place after it past
+    // the grid's size.
+    ++m_nFinished;
     --g_RaceInfo.m_nCars;
 }
 

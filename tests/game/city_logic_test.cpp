@@ -18,6 +18,7 @@
 #include "world/Prop.h"
 #include "world/Landscape.h"
 #include "world/PropManager.h"
+#include "writers/PropDescriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,75 @@ TEST_F(CityLogicTest, ArrestDuringARaceFinishesItAndClearsThePolice)
     EXPECT_EQ(g_PlayerStats.m_bPursuit, 0);
     EXPECT_EQ(g_PlayerStats.m_fCriminalLevel, 0.0f);
     EXPECT_EQ(m_player->m_nControlMode, 2);
+}
+
+// Cars leave the grid in any order: a rival that was sixth reaches the
+// finish first (put back on its route past the others), pedestrians are hit
+// and a pursuit begins, the last rival is let go; then the player either
+// finishes, passing the rest, or is arrested. Each place shown on the way
+// (the HUD draws the place + 1) and the one in the result stay within the
+// grid.
+TEST_F(CityLogicTest, RacePlacesStayWithinTheGridWhateverOrderCarsLeaveIt)
+{
+    const int grid = 8;
+    for (const bool arrested : {false, true}) {
+        SCOPED_TRACE(arrested ? "arrested" : "finished");
+        RunRace(grid);
+        ASSERT_EQ(g_VehicleManager.m_nRaceCars, static_cast<std::uint32_t>(grid));
+        // Rivals 10, 20 .. 70 from the finish, the player fifth at 45.
+        CVehicle* rivals[grid - 1];
+        for (int i = 0; i < grid - 1; ++i) {
+            rivals[i] = g_VehicleManager.m_RaceCars[i];
+            rivals[i]->m_fRemainingDistance = 10.0f * static_cast<float>(i + 1);
+        }
+        m_player->m_fRemainingDistance = 45.0f;
+        const auto placesWithinGrid = [&](const char* when) {
+            g_VehicleManager.UpdateRacePlaces();
+            for (std::uint32_t i = 0; i < g_VehicleManager.m_nRaceCars; ++i) {
+                EXPECT_GE(g_VehicleManager.m_RaceCars[i]->m_nRacePlace, 0) << when << " " << i;
+                EXPECT_LT(g_VehicleManager.m_RaceCars[i]->m_nRacePlace, grid) << when << " " << i;
+            }
+        };
+        placesWithinGrid("start");
+        EXPECT_EQ(m_player->m_nRacePlace, 4);
+        g_VehicleManager.CarFinished(rivals[5]);
+        placesWithinGrid("sixth finished first");
+        EXPECT_EQ(m_player->m_nRacePlace, 5) << "fifth of the cars still racing, behind one finisher";
+        g_PlayerStats.m_nPedestriansHit += 2;
+        g_PlayerStats.m_fCriminalLevel = 0.7f;
+        g_PlayerStats.m_bPursuit = 1;
+        g_VehicleManager.CarFinished(rivals[6]);
+        placesWithinGrid("last let go");
+        EXPECT_EQ(g_RaceInfo.m_nCars, grid - 2);
+
+        if (arrested) {
+            CVehicle* police = g_VehicleManager.CreateVehicle("Data/Vehicles/01/Police.obj");
+            police->m_nKind = VEHICLE_POLICE;
+            Start(SCENE_ARREST);
+            for (int frame = 0; frame < 10 && g_CityLogic.m_nScene != SCENE_IDLE; ++frame) {
+                Step(1.0f);
+                g_GameInterface.m_bMessageVisible = 0;
+            }
+            ASSERT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+            EXPECT_EQ(g_GameInterface.m_RaceResultPanel.m_nResultPlace, -1) << "stopped: no place";
+        } else {
+            m_player->m_fRemainingDistance = 5.0f;
+            placesWithinGrid("player leads");
+            EXPECT_EQ(m_player->m_nRacePlace, 2) << "after the two that left the grid";
+            g_VehicleManager.CarFinished(m_player);
+            Start(SCENE_RACE_END);
+            Step(0.0f);
+            EXPECT_EQ(g_GameInterface.m_RaceResultPanel.m_nResultPlace, 2);
+            EXPECT_STREQ(g_GameInterface.m_RaceResultPanel.m_szResultValues[0], "3-st");
+            g_GameInterface.ShowRaceResult(0);
+            Step(0.0f);
+            ASSERT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+        }
+        EXPECT_EQ(g_VehicleManager.m_bRaceRunning, 0);
+        g_GameInterface.ResetScreenPanels();
+        g_VehicleManager.RemovePoliceCars();
+        g_PlayerStats = CPlayerStats{};
+    }
 }
 
 // The player's car rolls into the lake just as the police stop it or it
