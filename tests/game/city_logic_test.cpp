@@ -355,6 +355,45 @@ TEST_F(CityLogicTest, RacePlacesStayWithinTheGridWhateverOrderCarsLeaveIt)
     }
 }
 
+// The car still rolls after the finish (the race-end scene only parks it)
+// and flies off a ramp: the trick does not take the race-end scene's place,
+// so the race is still booked and the car handed back. In free driving the
+// same jump starts the trick.
+TEST_F(CityLogicTest, JumpAfterTheFinishLeavesTheRaceEndToRunOut)
+{
+    for (const tools::SampleFile& f : tools::SamplePropFiles())
+        WriteRaw(f.path, f.bytes);
+    g_PropManager.Init();
+    const float savedHeight = g_Landscape.m_fHeight;
+    g_Landscape.m_fHeight = 0.0f; // water at 0, under the car
+    RunRace(4);
+    const D3DXVECTOR3 at = m_player->m_vPosition, ahead = at + D3DXVECTOR3(0.0f, 0.0f, 10.0f), up(0, 1, 0);
+    ASSERT_NE(g_PropManager.AddProp("Data/Static/Decors/Ramp01/Main.obj", &at, &ahead, &up, 0), nullptr);
+    ASSERT_NE(m_player->m_pRaycastVehicle, nullptr);
+    const auto leaveTheRamp = [&] {
+        for (int i = 0; i < m_player->m_pRaycastVehicle->getNumWheels(); ++i)
+            m_player->m_pRaycastVehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = false;
+        m_player->m_vLinearVelocity = D3DXVECTOR3(0.0f, 8.0f, 12.0f);
+        m_player->UpdateWheels();
+    };
+
+    g_VehicleManager.CarFinished(m_player);
+    Start(SCENE_RACE_END);
+    Step(0.0f);
+    ASSERT_TRUE(ResultOpen());
+    leaveTheRamp();
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_RACE_END);
+    g_GameInterface.ShowRaceResult(0);
+    Step(0.0f);
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+    EXPECT_EQ(g_VehicleManager.m_bRaceRunning, 0) << "the race was finished and booked";
+    EXPECT_EQ(m_player->m_nControlMode, 2);
+
+    leaveTheRamp();
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_TRICK_BONUS);
+    g_Landscape.m_fHeight = savedHeight;
+}
+
 // The player's car rolls into the lake just as the police stop it or it
 // enters a shop: the scene still runs to its end and hands the game back
 // (the police gone, the shop open or the car driving again).
