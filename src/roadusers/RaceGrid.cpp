@@ -161,10 +161,14 @@ void CVehicleManager::UpdateRacePlaces()
         SortRacePlaces(m_RaceCars, racing, m_nFinished);
 }
 
-// Both emitters of a slot; only an id still missing is asked for, so a slot
-// the particle layer could not fill at once is completed later.
+// Both emitters of a slot; only an id missing or no longer live is asked
+// for, so a slot the particle layer could not fill, or switched off out of
+// its reach, is completed later, once the camera may have come near.
 static void PlaceMarkerPair(int* ids, const D3DXVECTOR3* route, std::uint32_t i, const MarkerLook& look)
 {
+    for (int k = 0; k < 2; ++k)
+        if (!g_ParticleEffects.IsSparkEmitterLive(ids[k]))
+            ids[k] = -1;
     if (ids[0] != -1 && ids[1] != -1)
         return;
     const float half = std::max(6.0f, g_Landscape.GetRouteWidthAt(&route[i]) * 0.375f);
