@@ -107,13 +107,16 @@ int CParticleEffects::AddSparkEmitter(const D3DXVECTOR3* position, const D3DXVEC
 
 void CParticleEffects::RemoveSparkEmitter(int id)
 {
+    if (IsSparkEmitterLive(id))
+        m_Emitters[id & (SPARK_EMITTERS - 1)].m_bActive = 0;
+}
+
+bool CParticleEffects::IsSparkEmitterLive(int id) const
+{
     if (id < 0)
-        return;
-    const int slot = id & (SPARK_EMITTERS - 1);
-    const std::uint32_t generation = static_cast<std::uint32_t>(id) >> kSlotBits;
-    CSparkEmitter& emitter = m_Emitters[slot];
-    if (emitter.m_nGeneration == generation)
-        emitter.m_bActive = 0;
+        return false;
+    const CSparkEmitter& emitter = m_Emitters[id & (SPARK_EMITTERS - 1)];
+    return emitter.m_bActive && emitter.m_nGeneration == static_cast<std::uint32_t>(id) >> kSlotBits;
 }
 
 void CParticleEffects::RemoveSparksOf(const D3DXMATRIX* owner)

@@ -121,6 +121,9 @@ public:
                         float b, float a);
     // Acts only on an id handed out for the emitter still in its slot.
     void RemoveSparkEmitter(int id);
+    // Whether the id still names an emitter that throws sparks: one removed,
+    // or switched off out of the effects' reach, is not live.
+    bool IsSparkEmitterLive(int id) const;
     // Every spark riding on this matrix goes, before the matrix is freed.
     void RemoveSparksOf(const D3DXMATRIX* owner);
     // Moves every particle and refills the device buffers.

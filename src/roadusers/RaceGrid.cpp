@@ -161,10 +161,14 @@ void CVehicleManager::UpdateRacePlaces()
         SortRacePlaces(m_RaceCars, racing, m_nFinished);
 }
 
-// Both emitters of a slot; only an id still missing is asked for, so a slot
-// the particle layer could not fill at once is completed later.
+// Both emitters of a slot; only an id missing or no longer live is asked
+// for, so a slot the particle layer could not fill, or switched off out of
+// its reach, is completed later, once the camera may have come near.
 static void PlaceMarkerPair(int* ids, const D3DXVECTOR3* route, std::uint32_t i, const MarkerLook& look)
 {
+    for (int k = 0; k < 2; ++k)
+        if (!g_ParticleEffects.IsSparkEmitterLive(ids[k]))
+            ids[k] = -1;
     if (ids[0] != -1 && ids[1] != -1)
         return;
     const float half = std::max(6.0f, g_Landscape.GetRouteWidthAt(&route[i]) * 0.375f);
@@ -232,7 +236,10 @@ void CVehicleManager::CarFinished(CVehicle* car)
     for (std::uint32_t i = at; i + 1 < m_nRaceCars; ++i)
         m_RaceCars[i] = m_RaceCars[i + 1];
     m_RaceCars[--m_nRaceCars] = nullptr;
-    m_nFinished = static_cast<std::uint32_t>(std::max(0, car->m_nRacePlace) + 1);
+    // A count of the cars that have left the grid, not the leaver's place + 1:
+    // a car leaving from behind others would push every place after it past
+    // the grid's size.
+    ++m_nFinished;
     --g_RaceInfo.m_nCars;
 }
 

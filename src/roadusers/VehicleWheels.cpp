@@ -203,10 +203,12 @@ void CVehicle::FloatBody(float level)
     camera->StartTransition(&eye, &m_vPosition, 0.0f, &axis, rate, 1);
 }
 
-// The player's car flying fast and upwards off a ramp earns the trick scene.
+// The player's car flying fast and upwards off a ramp earns the trick scene,
+// in free driving only: a scene that runs (the race end, an arrest, the
+// trick itself) must run out to hand the car back.
 void CVehicle::CheckJumpTrick()
 {
-    if (this != g_pPlayerVehicle || m_nWheelsInContact != 0 || g_CityLogic.m_nScene == SCENE_TRICK_BONUS)
+    if (this != g_pPlayerVehicle || m_nWheelsInContact != 0 || g_CityLogic.m_nScene != SCENE_IDLE)
         return;
     if (!(Vec3Length(&m_vLinearVelocity) > 10.0f && m_vLinearVelocity.y > 5.0f))
         return;

@@ -18,6 +18,7 @@
 #include "world/Prop.h"
 #include "world/Landscape.h"
 #include "world/PropManager.h"
+#include "writers/PropDescriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,114 @@ TEST_F(CityLogicTest, ArrestDuringARaceFinishesItAndClearsThePolice)
     EXPECT_EQ(g_PlayerStats.m_bPursuit, 0);
     EXPECT_EQ(g_PlayerStats.m_fCriminalLevel, 0.0f);
     EXPECT_EQ(m_player->m_nControlMode, 2);
+}
+
+// Cars leave the grid in any order: a rival that was sixth reaches the
+// finish first (put back on its route past the others), pedestrians are hit
+// and a pursuit begins, the last rival is let go; then the player either
+// finishes, passing the rest, or is arrested. Each place shown on the way
+// (the HUD draws the place + 1) and the one in the result stay within the
+// grid.
+TEST_F(CityLogicTest, RacePlacesStayWithinTheGridWhateverOrderCarsLeaveIt)
+{
+    const int grid = 8;
+    for (const bool arrested : {false, true}) {
+        SCOPED_TRACE(arrested ? "arrested" : "finished");
+        RunRace(grid);
+        ASSERT_EQ(g_VehicleManager.m_nRaceCars, static_cast<std::uint32_t>(grid));
+        // Rivals 10, 20 .. 70 from the finish, the player fifth at 45.
+        CVehicle* rivals[grid - 1];
+        for (int i = 0; i < grid - 1; ++i) {
+            rivals[i] = g_VehicleManager.m_RaceCars[i];
+            rivals[i]->m_fRemainingDistance = 10.0f * static_cast<float>(i + 1);
+        }
+        m_player->m_fRemainingDistance = 45.0f;
+        const auto placesWithinGrid = [&](const char* when) {
+            g_VehicleManager.UpdateRacePlaces();
+            for (std::uint32_t i = 0; i < g_VehicleManager.m_nRaceCars; ++i) {
+                EXPECT_GE(g_VehicleManager.m_RaceCars[i]->m_nRacePlace, 0) << when << " " << i;
+                EXPECT_LT(g_VehicleManager.m_RaceCars[i]->m_nRacePlace, grid) << when << " " << i;
+            }
+        };
+        placesWithinGrid("start");
+        EXPECT_EQ(m_player->m_nRacePlace, 4);
+        g_VehicleManager.CarFinished(rivals[5]);
+        placesWithinGrid("sixth finished first");
+        EXPECT_EQ(m_player->m_nRacePlace, 5) << "fifth of the cars still racing, behind one finisher";
+        g_PlayerStats.m_nPedestriansHit += 2;
+        g_PlayerStats.m_fCriminalLevel = 0.7f;
+        g_PlayerStats.m_bPursuit = 1;
+        g_VehicleManager.CarFinished(rivals[6]);
+        placesWithinGrid("last let go");
+        EXPECT_EQ(g_RaceInfo.m_nCars, grid - 2);
+
+        if (arrested) {
+            CVehicle* police = g_VehicleManager.CreateVehicle("Data/Vehicles/01/Police.obj");
+            police->m_nKind = VEHICLE_POLICE;
+            Start(SCENE_ARREST);
+            for (int frame = 0; frame < 10 && g_CityLogic.m_nScene != SCENE_IDLE; ++frame) {
+                Step(1.0f);
+                g_GameInterface.m_bMessageVisible = 0;
+            }
+            ASSERT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+            EXPECT_EQ(g_GameInterface.m_RaceResultPanel.m_nResultPlace, -1) << "stopped: no place";
+        } else {
+            m_player->m_fRemainingDistance = 5.0f;
+            placesWithinGrid("player leads");
+            EXPECT_EQ(m_player->m_nRacePlace, 2) << "after the two that left the grid";
+            g_VehicleManager.CarFinished(m_player);
+            Start(SCENE_RACE_END);
+            Step(0.0f);
+            EXPECT_EQ(g_GameInterface.m_RaceResultPanel.m_nResultPlace, 2);
+            EXPECT_STREQ(g_GameInterface.m_RaceResultPanel.m_szResultValues[0], "3-st");
+            g_GameInterface.ShowRaceResult(0);
+            Step(0.0f);
+            ASSERT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+        }
+        EXPECT_EQ(g_VehicleManager.m_bRaceRunning, 0);
+        g_GameInterface.ResetScreenPanels();
+        g_VehicleManager.RemovePoliceCars();
+        g_PlayerStats = CPlayerStats{};
+    }
+}
+
+// The car still rolls after the finish (the race-end scene only parks it)
+// and flies off a ramp: the trick does not take the race-end scene's place,
+// so the race is still booked and the car handed back. In free driving the
+// same jump starts the trick.
+TEST_F(CityLogicTest, JumpAfterTheFinishLeavesTheRaceEndToRunOut)
+{
+    for (const tools::SampleFile& f : tools::SamplePropFiles())
+        WriteRaw(f.path, f.bytes);
+    g_PropManager.Init();
+    const float savedHeight = g_Landscape.m_fHeight;
+    g_Landscape.m_fHeight = 0.0f; // water at 0, under the car
+    RunRace(4);
+    const D3DXVECTOR3 at = m_player->m_vPosition, ahead = at + D3DXVECTOR3(0.0f, 0.0f, 10.0f), up(0, 1, 0);
+    ASSERT_NE(g_PropManager.AddProp("Data/Static/Decors/Ramp01/Main.obj", &at, &ahead, &up, 0), nullptr);
+    ASSERT_NE(m_player->m_pRaycastVehicle, nullptr);
+    const auto leaveTheRamp = [&] {
+        for (int i = 0; i < m_player->m_pRaycastVehicle->getNumWheels(); ++i)
+            m_player->m_pRaycastVehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = false;
+        m_player->m_vLinearVelocity = D3DXVECTOR3(0.0f, 8.0f, 12.0f);
+        m_player->UpdateWheels();
+    };
+
+    g_VehicleManager.CarFinished(m_player);
+    Start(SCENE_RACE_END);
+    Step(0.0f);
+    ASSERT_TRUE(ResultOpen());
+    leaveTheRamp();
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_RACE_END);
+    g_GameInterface.ShowRaceResult(0);
+    Step(0.0f);
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+    EXPECT_EQ(g_VehicleManager.m_bRaceRunning, 0) << "the race was finished and booked";
+    EXPECT_EQ(m_player->m_nControlMode, 2);
+
+    leaveTheRamp();
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_TRICK_BONUS);
+    g_Landscape.m_fHeight = savedHeight;
 }
 
 // The player's car rolls into the lake just as the police stop it or it

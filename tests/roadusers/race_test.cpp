@@ -3,6 +3,7 @@
 #include "roadusers/vehicle_fixture.h"
 
 #include "game/PlayerStats.h"
+#include "graphics/WorldCamera.h"
 #include "objects/ParticleEffects.h"
 #include "roadusers/RaceInfo.h"
 #include "shell/GameTimer.h"
@@ -296,6 +297,45 @@ TEST_F(RaceTest, MarkersAskOnlyForMissingEmittersAndNeedARoute)
     EXPECT_NE(g_VehicleManager.m_RouteMarkers[115][0], -1);
     EXPECT_NE(g_VehicleManager.m_RouteMarkers[115][1], -1);
     EXPECT_EQ(g_VehicleManager.m_bFinishCrowd, 0);
+}
+
+// The markers go up while the camera stands 147 beyond the route's start:
+// the effects switch off the emitters out of their reach. Once the camera
+// comes near, every marker point shows a live emitter again, and the ones
+// that stayed live are not doubled.
+TEST_F(RaceTest, MarkersSwitchedOffFarFromTheCameraComeBackWhenItNears)
+{
+    CVehicle* player = OfferRace(120, 0, 1);
+    std::copy(g_VehicleManager.m_RaceRoute, g_VehicleManager.m_RaceRoute + 120, player->m_Route);
+    player->m_nRoutePoints = 120;
+    player->m_nRouteIndex = 0;
+    CWorldCamera camera{};
+    camera.m_nMode = 1;
+    CWorldCamera* const saved = g_Game.m_pCamera;
+    g_Game.m_pCamera = &camera;
+    const auto liveMarkers = [] {
+        int live = 0;
+        for (std::uint32_t i = 0; i <= 18; i += 3)
+            for (int id : g_VehicleManager.m_RouteMarkers[i])
+                live += g_ParticleEffects.IsSparkEmitterLive(id) ? 1 : 0;
+        return live;
+    };
+    // Points 0, 3 and 6 lie beyond 120 of the eye, 9 .. 18 within.
+    camera.m_vEye = g_VehicleManager.m_RaceRoute[0] + D3DXVECTOR3(0.0f, 0.0f, 147.0f);
+    g_VehicleManager.m_fMarkerTimer = 1.0f;
+    g_VehicleManager.UpdateRaceMarkers();
+    g_ParticleEffects.Update();
+    EXPECT_EQ(liveMarkers(), 8) << "6 of 14 switched off";
+
+    camera.m_vEye = D3DXVECTOR3(0.0f, 5.0f, -20.0f);
+    for (int tick = 0; tick < 3; ++tick) {
+        g_VehicleManager.m_fMarkerTimer = 1.0f;
+        g_VehicleManager.UpdateRaceMarkers();
+        g_ParticleEffects.Update();
+    }
+    EXPECT_EQ(liveMarkers(), 14);
+    EXPECT_EQ(LiveEmitters(), 14);
+    g_Game.m_pCamera = saved;
 }
 
 TEST_F(RaceTest, ResetRemovesEveryLiveMarkerAndNoOtherEmitter)
