@@ -2,11 +2,13 @@
 // sample interface and menu fonts give on the screens whose rows stand
 // closest, read back from the recording device.
 #include "game/GameMenu.h"
+#include "dialogue_camera.h"
 #include "game/MessageIds.h"
 #include "menu_fixture.h"
 #include "shop_fixture.h"
 #include "text_boxes.h"
 #include "world/Prop.h"
+#include "roadusers/Human.h"
 
 #include <algorithm>
 #include <cstring>
@@ -226,6 +228,42 @@ TEST_F(ShopLayoutTest, NamesEndInsideTheirColumns)
             EXPECT_EQ(lines, column.lines) << column.screen << ", " << name;
         }
     }
+}
+
+// The introduction's bubble holds its speaker's name: on every line of the
+// talk the name (the widest a player can have, the mechanic's, and a long one
+// a player may well type) ends inside the bubble and inside its outer frame.
+TEST_F(ShopLayoutTest, DialogueBubbleHoldsItsSpeakersName)
+{
+    const test::DialogueCamera camera;
+    CHuman speaker;
+    speaker.m_vPosition = D3DXVECTOR3(0.0f, -3.0f, 20.0f);
+
+    GiveWidestNames();
+    for (const std::string& name : {std::string(g_szPlayerName), std::string("Mechanical engineer"),
+                                   std::string("Alexander Brown")}) {
+        plat::RecordedCalls(m_device).Clear();
+        m_ui->m_Font.DrawText(0, 0, name.c_str(), ~0u, 0.475f, 0);
+        const test::TextBox whole = test::DrawnTextBoxes(plat::RecordedCalls(m_device)).at(0);
+        for (int line = 0; line < DIALOGUE_LINES; ++line) {
+            m_ui->SetDialogue(-1, nullptr, nullptr, 0.0f);
+            m_ui->SetDialogue(line, &speaker, name.c_str(), 20.0f);
+            m_ui->m_fDialogueFade = 1.0f;
+            const std::vector<test::TextBox> boxes = Drawn(&CGameInterface::DrawDialogue);
+            // The outer frame first, then the bubble; the name is the first line.
+            const std::vector<test::TextBox> panels = test::DrawnPanels(plat::RecordedCalls(m_device));
+            ASSERT_EQ(panels.size(), 2u) << name << ", line " << line;
+            ASSERT_FALSE(boxes.empty()) << name << ", line " << line;
+            const test::TextBox& drawn = boxes.front();
+            EXPECT_FLOAT_EQ(drawn.right - drawn.left, whole.right - whole.left)
+                << name << ", line " << line << ": the whole name is drawn";
+            for (const test::TextBox& panel : panels) {
+                EXPECT_GE(drawn.left, panel.left) << name << ", line " << line << ": " << drawn << " in " << panel;
+                EXPECT_LE(drawn.right, panel.right) << name << ", line " << line << ": " << drawn << " in " << panel;
+            }
+        }
+    }
+    m_ui->SetDialogue(-1, nullptr, nullptr, 0.0f);
 }
 
 class MenuLayoutTest : public test::MenuTest {};
