@@ -11,6 +11,7 @@
 #include "roadusers/Human.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -227,6 +228,45 @@ TEST_F(ShopLayoutTest, NamesEndInsideTheirColumns)
             }
             EXPECT_EQ(lines, column.lines) << column.screen << ", " << name;
         }
+    }
+}
+
+// The driver information cuts only its names: the largest figures the
+// game's counters can reach draw whole (every character a quad) and inside
+// the panel, while the widest names still end where the bars end.
+TEST_F(ShopLayoutTest, DriverInformationDrawsItsLargestFiguresWhole)
+{
+    GiveWidestNames();
+    g_PlayerStats.m_nMoney = INT32_MAX;
+    g_PlayerStats.m_nRoadIncidents = g_PlayerStats.m_nPedestriansHit = g_PlayerStats.m_nArrests = INT32_MAX;
+    g_PlayerStats.m_nFinesTotal = INT32_MAX;
+    g_PlayerStats.m_nEarningsTotal = 123456789;
+    g_PlayerStats.m_fDamageTotal = 1e9f;
+    m_ui->SetDriverInfo(1);
+    m_ui->m_DriverInfoPanel.m_fDriverInfoFade = 1.0f;
+    plat::RecordedCalls(m_device).Clear();
+    m_ui->DrawDriverInfo();
+    // One string per row, in row order.
+    const std::vector<plat::D3DCall> rows = plat::RecordedCalls(m_device).Of(plat::D3DOp::DrawIndexedPrimitiveUP);
+    ASSERT_EQ(rows.size(), std::size_t(DRIVER_INFO_ROWS));
+    for (int i = 0; i < DRIVER_INFO_ROWS; ++i) {
+        const char* text = m_ui->m_DriverInfoPanel.m_szDriverInfoRows[i];
+        const test::TextBox box = test::Span(test::ScreenVertices(rows[i]));
+        if (i == 0 || i == 10) {
+            EXPECT_LE(box.right, 760.0f) << "name row " << i << " " << text << ": " << box;
+            continue;
+        }
+        std::size_t glyphs = 0;
+        for (const char* c = text; *c; ++c)
+            glyphs += m_ui->m_Font.FindGlyph(static_cast<unsigned char>(*c)) != FONT_NO_GLYPH ? 1 : 0;
+        EXPECT_EQ(rows[i].d, 4 * glyphs) << "row " << i << " " << text << " drawn whole";
+        EXPECT_LE(box.right, 800.0f) << "row " << i << " " << text << ": " << box;
+    }
+    for (const char* figure : {"2147483647$", "123456789$", "1000000000"}) {
+        bool shown = false;
+        for (const auto& row : m_ui->m_DriverInfoPanel.m_szDriverInfoRows)
+            shown = shown || std::strcmp(row, figure) == 0;
+        EXPECT_TRUE(shown) << figure;
     }
 }
 
