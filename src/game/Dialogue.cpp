@@ -15,6 +15,7 @@
 namespace {
 
 constexpr float kRowScale = 0.35f;
+constexpr float kNameScale = 0.475f;
 
 DWORD Faded(float fade, float alpha, DWORD rgb)
 {
@@ -41,7 +42,9 @@ void CGameInterface::SetDialogue(int line, CHuman* speaker, const char* name, fl
     m_fDialogueTime = time;
     m_nDialogueRows = static_cast<std::uint32_t>(
         CutMessageRows(g_MessageTexts[MSG_DIALOGUE_FIRST + line], m_szDialogueRows, MESSAGE_ROWS, nullptr, 0.0f));
-    float widest = 0.0f;
+    // The bubble holds its rows and the speaker's name above them: the
+    // player's name can be wider than a short line.
+    float widest = m_Font.GetTextWidth(m_szDialogueSpeaker, kNameScale, 0);
     for (std::uint32_t i = 0; i < m_nDialogueRows; ++i)
         widest = std::max(widest, m_Font.GetTextWidth(m_szDialogueRows[i], kRowScale, 0));
     m_fDialogueWidth = widest + 20.0f;
@@ -75,9 +78,9 @@ void CGameInterface::DrawDialogue()
         CScreenDraw::DrawBevelRect(sx - w / 2 - 10.0f, top - 10.0f, sx + w / 2 + 10.0f, top + h + 10.0f,
                                    Faded(m_fDialogueFade, 92.0f, 0x000000u));
         CScreenDraw::DrawBevelRect(sx - w / 2, top, sx + w / 2, top + h, Faded(m_fDialogueFade, 128.0f, 0x320000u));
-        const float nameWidth = m_Font.GetTextWidth(m_szDialogueSpeaker, 0.475f, 0);
+        const float nameWidth = m_Font.GetTextWidth(m_szDialogueSpeaker, kNameScale, 0);
         m_Font.DrawText(static_cast<int>(sx - nameWidth / 2), static_cast<int>(top + 5.0f), m_szDialogueSpeaker,
-                        Faded(m_fDialogueFade, 254.0f, 0xC89632u), 0.475f, 0);
+                        Faded(m_fDialogueFade, 254.0f, 0xC89632u), kNameScale, 0);
         const float lineHeight = m_Font.GetLineHeight(kRowScale);
         for (std::uint32_t i = 0; i < m_nDialogueRows && i < MESSAGE_ROWS; ++i) {
             const float rowWidth = m_Font.GetTextWidth(m_szDialogueRows[i], kRowScale, 0);

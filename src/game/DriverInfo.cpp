@@ -20,6 +20,8 @@ namespace {
 const D3DXCOLOR4 kRowColour{150.0f / 255.0f, 150.0f / 255.0f, 0.0f, 1.0f};
 const D3DXCOLOR4 kTitleColour{1.0f, 1.0f, 0.5f, 1.0f};
 const float kBarsRight = 760.0f;
+const int kPlayerNameRow = 0;
+const int kCarNameRow = 10;
 
 DWORD Argb(const D3DXCOLOR4& c, int alpha)
 {
@@ -130,10 +132,16 @@ void CGameInterface::DrawDriverInfo()
     }
     const float tail[3][2] = {{570, 274}, {620, 289}, {620, 304}};
     std::memcpy(at[10], tail, sizeof(tail));
-    // The names (the player's and the car's) are cut where the bars end.
-    for (int i = 0; i < DRIVER_INFO_ROWS; ++i)
-        m_Font.DrawTextWithin(static_cast<int>(at[i][0]), static_cast<int>(at[i][1]), info.m_szDriverInfoRows[i],
-                              Argb(info.m_DriverInfoColours[i], a), 0.35f, kBarsRight);
+    // The names (the player's and the car's) are cut where the bars end; the
+    // figures are drawn whole, as the panel has room for the largest.
+    for (int i = 0; i < DRIVER_INFO_ROWS; ++i) {
+        const int x = static_cast<int>(at[i][0]), y = static_cast<int>(at[i][1]);
+        const DWORD colour = Argb(info.m_DriverInfoColours[i], a);
+        if (i == kPlayerNameRow || i == kCarNameRow)
+            m_Font.DrawTextWithin(x, y, info.m_szDriverInfoRows[i], colour, 0.35f, kBarsRight);
+        else
+            m_Font.DrawText(x, y, info.m_szDriverInfoRows[i], colour, 0.35f, 0);
+    }
 
     for (int i = 0; i < 3; ++i) {
         const float top = 322.0f + 15.0f * static_cast<float>(i);

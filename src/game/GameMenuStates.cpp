@@ -113,6 +113,7 @@ void CGameMenu::SetState(int state)
     case MENU_NAME:
         g_nTextInput = TEXT_INPUT_ON;
         g_nTypedChar = 0; // a stale character would be typed on the first frame
+        ClearTypedChars();
         m_NameDone.m_bEnabled = g_szPlayerName[0] != '\0';
         break;
     case MENU_MAIN:
@@ -220,20 +221,31 @@ void CGameMenu::UpdateProfiles()
         DeleteProfile();
 }
 
+namespace {
+
+// A typed character the font has goes on the end of the player's name while
+// the name is shorter than the limit and narrower than the entry's field.
+void TypeIntoName(const CGameFont& font, int typed)
+{
+    const std::size_t length = strnlen(g_szPlayerName, sizeof g_szPlayerName - 1);
+    if (typed < 32 || length >= MENU_NAME_LIMIT || font.FindGlyph(static_cast<unsigned char>(typed)) == FONT_NO_GLYPH ||
+        font.GetTextWidth(g_szPlayerName, kNameSize, 0) >= kNameWidthLimit)
+        return;
+    g_szPlayerName[length] = static_cast<char>(typed);
+    g_szPlayerName[length + 1] = '\0';
+}
+
+} // namespace
+
 void CGameMenu::UpdateNameEntry()
 {
-    const int typed = g_nTypedChar & 0xFF;
-    std::size_t length = strnlen(g_szPlayerName, sizeof g_szPlayerName - 1);
-    if (g_nTextInput == TEXT_INPUT_ON && typed >= 32) {
-        char longer[sizeof g_szPlayerName + 1];
-        std::memcpy(longer, g_szPlayerName, length);
-        longer[length] = static_cast<char>(typed);
-        longer[length + 1] = '\0';
-        if (length < MENU_NAME_LIMIT && m_Font.FindGlyph(static_cast<unsigned char>(typed)) != FONT_NO_GLYPH &&
-            m_Font.GetTextWidth(g_szPlayerName, kNameSize, 0) < kNameWidthLimit)
-            std::memcpy(g_szPlayerName, longer, length + 2);
-    }
+    // Every character typed since the last frame, in the order typed. The
+    // window procedure queues them only while typing is on, so they all came
+    // before a backspace, Enter or Esc of the same frame.
+    for (int typed = TakeTypedChar(); typed != 0; typed = TakeTypedChar())
+        TypeIntoName(m_Font, typed);
     g_nTypedChar = 0;
+    const std::size_t length = strnlen(g_szPlayerName, sizeof g_szPlayerName - 1);
     if (g_nTextInput == TEXT_INPUT_BACKSPACE) {
         if (length > 0)
             g_szPlayerName[length - 1] = '\0';

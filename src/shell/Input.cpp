@@ -8,6 +8,8 @@
 #include "shell/WinMain.h"
 #include "world/PropManager.h"
 
+#include <cstring>
+
 int g_bKeyTab, g_bKeyEnter, g_bKeyShift, g_bKeyControl, g_bKeyEscape, g_bKeySpace;
 int g_bKeyPageUp, g_bKeyPageDown, g_bKeyEnd, g_bKeyHome;
 int g_bKeyLeft, g_bKeyUp, g_bKeyRight, g_bKeyDown, g_bKeyInsert, g_bKeyDelete;
@@ -130,6 +132,34 @@ int OnBindingKeyUp(int key)
         }
     }
     return 0;
+}
+
+namespace {
+
+char s_TypedQueue[TYPED_QUEUE_SIZE];
+int s_nTypedQueued = 0;
+
+} // namespace
+
+void QueueTypedChar(int typed)
+{
+    if ((typed & 0xFF) != 0 && s_nTypedQueued < TYPED_QUEUE_SIZE)
+        s_TypedQueue[s_nTypedQueued++] = static_cast<char>(typed & 0xFF);
+}
+
+int TakeTypedChar()
+{
+    if (s_nTypedQueued == 0)
+        return 0;
+    const int typed = static_cast<unsigned char>(s_TypedQueue[0]);
+    --s_nTypedQueued;
+    std::memmove(s_TypedQueue, s_TypedQueue + 1, static_cast<std::size_t>(s_nTypedQueued));
+    return typed;
+}
+
+void ClearTypedChars()
+{
+    s_nTypedQueued = 0;
 }
 
 void ResetInputState()

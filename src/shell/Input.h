@@ -52,6 +52,15 @@ void LoadKeyScanCodes();
 // hold the next session's car. The mouse keeps its position.
 void ResetInputState();
 
+// The characters typed in text entry since the menu last read them, oldest
+// first: quick taps can bring several between two frames. A full queue
+// drops what comes after.
+enum { TYPED_QUEUE_SIZE = 16 };
+void QueueTypedChar(int typed);
+// The oldest character still waiting, taken off the queue; 0 when none.
+int TakeTypedChar();
+void ClearTypedChars();
+
 // What the window procedure does with WM_KEYDOWN / WM_KEYUP.
 void OnKeyDownMessage(int key);
 void OnKeyUpMessage(int key);

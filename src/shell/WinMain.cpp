@@ -72,6 +72,7 @@ bool StartUp(HINSTANCE instance)
     g_bInGame = 0;
     g_nTextInput = 0;
     g_nTypedChar = 32;
+    ClearTypedChars();
     g_nFocusPaused = 0;
     ForgetHeldReleases();
     // A tape pins the settings file and starts the clock the seed comes from.

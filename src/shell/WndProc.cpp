@@ -19,6 +19,7 @@ bool OnTextEntry(UINT message, WPARAM wParam)
         return false;
     if (message == WM_CHAR) {
         g_nTypedChar = (g_nTypedChar & ~0xFF) | static_cast<int>(wParam & 0xFF);
+        QueueTypedChar(static_cast<int>(wParam & 0xFF));
         return true;
     }
     if (message == WM_KEYDOWN) {

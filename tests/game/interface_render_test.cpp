@@ -1,6 +1,7 @@
 // The interface frame as the device sees it: sprite vertices, the cursor's
 // pulse, the direction arrow's target, and the order in which panels draw
 // and take the Enter and Esc keys.
+#include "dialogue_camera.h"
 #include "game/DirectionArrow.h"
 #include "graphics/screen_fixture.h"
 #include "graphics/WorldCamera.h"
@@ -98,16 +99,7 @@ TEST_F(ScreenDrawTest, SpriteDrawsOneScaledStripWithItsTexels)
 // The bubble hangs above its speaker: none without one or off screen.
 TEST_F(ScreenDrawTest, DialogueBubbleDrawsOnlyForASpeakerInView)
 {
-    CWorldCamera camera;
-    camera.SetProjection(D3DX_PI / 3.0f, 4.0f / 3.0f, 0.2f, 600.0f);
-    camera.m_vEye = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    camera.m_vTarget = D3DXVECTOR3(0.0f, 0.0f, 10.0f);
-    camera.m_vUp = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    camera.UpdateView();
-    CWorldCamera* saved = g_Game.m_pCamera;
-    g_Game.m_pCamera = &camera;
-    g_D3DRender.m_fScreenWidth = 800.0f;
-    g_D3DRender.m_fScreenHeight = 600.0f;
+    const test::DialogueCamera camera;
     g_GameTimer.m_fRealDelta = 0.05f;
     struct Case {
         bool speaker;
@@ -123,7 +115,6 @@ TEST_F(ScreenDrawTest, DialogueBubbleDrawsOnlyForASpeakerInView)
         ui->DrawDialogue();
         EXPECT_EQ(!Draws().empty(), c.drawn) << c.speaker << " " << c.z;
     }
-    g_Game.m_pCamera = saved;
 }
 
 TEST(DirectionArrow, ShownOnlyWhenItHasSomethingToPointAt)

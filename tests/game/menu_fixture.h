@@ -33,6 +33,7 @@ inline void ClearMenuInput()
     g_nMouseX = g_nMouseY = 0;
     g_nTextInput = 0;
     g_nTypedChar = 0;
+    ClearTypedChars();
 }
 
 class MenuTest : public ::testing::Test {

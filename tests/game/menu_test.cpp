@@ -44,7 +44,7 @@ protected:
     void Type(const char* text)
     {
         for (const char* c = text; *c; ++c) {
-            g_nTypedChar = static_cast<unsigned char>(*c);
+            QueueTypedChar(static_cast<unsigned char>(*c));
             Frame();
         }
     }
@@ -113,6 +113,7 @@ TEST_F(GameMenuTest, ActionsFireATenthOfASecondAfterThePress)
 TEST_F(GameMenuTest, NameEntryKeepsToFifteenKnownCharactersWithinTheWidth)
 {
     g_nTypedChar = 32; // the blank the program starts with
+    QueueTypedChar('x'); // typed before the name entry opened
     g_GameMenu.Show(MENU_PROFILES);
     ASSERT_EQ(g_GameMenu.m_nState, MENU_NAME);
     Frame(); // a character left from before the screen opened is not typed

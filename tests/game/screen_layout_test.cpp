@@ -2,13 +2,16 @@
 // sample interface and menu fonts give on the screens whose rows stand
 // closest, read back from the recording device.
 #include "game/GameMenu.h"
+#include "dialogue_camera.h"
 #include "game/MessageIds.h"
 #include "menu_fixture.h"
 #include "shop_fixture.h"
 #include "text_boxes.h"
 #include "world/Prop.h"
+#include "roadusers/Human.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -226,6 +229,81 @@ TEST_F(ShopLayoutTest, NamesEndInsideTheirColumns)
             EXPECT_EQ(lines, column.lines) << column.screen << ", " << name;
         }
     }
+}
+
+// The driver information cuts only its names: the largest figures the
+// game's counters can reach draw whole (every character a quad) and inside
+// the panel, while the widest names still end where the bars end.
+TEST_F(ShopLayoutTest, DriverInformationDrawsItsLargestFiguresWhole)
+{
+    GiveWidestNames();
+    g_PlayerStats.m_nMoney = INT32_MAX;
+    g_PlayerStats.m_nRoadIncidents = g_PlayerStats.m_nPedestriansHit = g_PlayerStats.m_nArrests = INT32_MAX;
+    g_PlayerStats.m_nFinesTotal = INT32_MAX;
+    g_PlayerStats.m_nEarningsTotal = 123456789;
+    g_PlayerStats.m_fDamageTotal = 1e9f;
+    m_ui->SetDriverInfo(1);
+    m_ui->m_DriverInfoPanel.m_fDriverInfoFade = 1.0f;
+    plat::RecordedCalls(m_device).Clear();
+    m_ui->DrawDriverInfo();
+    // One string per row, in row order.
+    const std::vector<plat::D3DCall> rows = plat::RecordedCalls(m_device).Of(plat::D3DOp::DrawIndexedPrimitiveUP);
+    ASSERT_EQ(rows.size(), std::size_t(DRIVER_INFO_ROWS));
+    for (int i = 0; i < DRIVER_INFO_ROWS; ++i) {
+        const char* text = m_ui->m_DriverInfoPanel.m_szDriverInfoRows[i];
+        const test::TextBox box = test::Span(test::ScreenVertices(rows[i]));
+        if (i == 0 || i == 10) {
+            EXPECT_LE(box.right, 760.0f) << "name row " << i << " " << text << ": " << box;
+            continue;
+        }
+        std::size_t glyphs = 0;
+        for (const char* c = text; *c; ++c)
+            glyphs += m_ui->m_Font.FindGlyph(static_cast<unsigned char>(*c)) != FONT_NO_GLYPH ? 1 : 0;
+        EXPECT_EQ(rows[i].d, 4 * glyphs) << "row " << i << " " << text << " drawn whole";
+        EXPECT_LE(box.right, 800.0f) << "row " << i << " " << text << ": " << box;
+    }
+    for (const char* figure : {"2147483647$", "123456789$", "1000000000"}) {
+        bool shown = false;
+        for (const auto& row : m_ui->m_DriverInfoPanel.m_szDriverInfoRows)
+            shown = shown || std::strcmp(row, figure) == 0;
+        EXPECT_TRUE(shown) << figure;
+    }
+}
+
+// The introduction's bubble holds its speaker's name: on every line of the
+// talk the name (the widest a player can have, the mechanic's, and a long one
+// a player may well type) ends inside the bubble and inside its outer frame.
+TEST_F(ShopLayoutTest, DialogueBubbleHoldsItsSpeakersName)
+{
+    const test::DialogueCamera camera;
+    CHuman speaker;
+    speaker.m_vPosition = D3DXVECTOR3(0.0f, -3.0f, 20.0f);
+
+    GiveWidestNames();
+    for (const std::string& name : {std::string(g_szPlayerName), std::string("Mechanical engineer"),
+                                   std::string("Alexander Brown")}) {
+        plat::RecordedCalls(m_device).Clear();
+        m_ui->m_Font.DrawText(0, 0, name.c_str(), ~0u, 0.475f, 0);
+        const test::TextBox whole = test::DrawnTextBoxes(plat::RecordedCalls(m_device)).at(0);
+        for (int line = 0; line < DIALOGUE_LINES; ++line) {
+            m_ui->SetDialogue(-1, nullptr, nullptr, 0.0f);
+            m_ui->SetDialogue(line, &speaker, name.c_str(), 20.0f);
+            m_ui->m_fDialogueFade = 1.0f;
+            const std::vector<test::TextBox> boxes = Drawn(&CGameInterface::DrawDialogue);
+            // The outer frame first, then the bubble; the name is the first line.
+            const std::vector<test::TextBox> panels = test::DrawnPanels(plat::RecordedCalls(m_device));
+            ASSERT_EQ(panels.size(), 2u) << name << ", line " << line;
+            ASSERT_FALSE(boxes.empty()) << name << ", line " << line;
+            const test::TextBox& drawn = boxes.front();
+            EXPECT_FLOAT_EQ(drawn.right - drawn.left, whole.right - whole.left)
+                << name << ", line " << line << ": the whole name is drawn";
+            for (const test::TextBox& panel : panels) {
+                EXPECT_GE(drawn.left, panel.left) << name << ", line " << line << ": " << drawn << " in " << panel;
+                EXPECT_LE(drawn.right, panel.right) << name << ", line " << line << ": " << drawn << " in " << panel;
+            }
+        }
+    }
+    m_ui->SetDialogue(-1, nullptr, nullptr, 0.0f);
 }
 
 class MenuLayoutTest : public test::MenuTest {};

@@ -5,7 +5,8 @@
 // ended (a label and its value) continues that line: the tightened letter
 // spacing lets its first quad start a little inside the last one's. The
 // cut-corner frames (bars' frames) are read back the same way: each is a
-// closed line strip of nine points.
+// closed line strip of nine points; the filled cut-corner panels (bubbles)
+// are a strip of eight triangles' points.
 #pragma once
 
 #include "graphics/D3DRender.h"
@@ -50,15 +51,26 @@ inline TextBox Span(const std::vector<CScreenVertex>& v)
     return TextBox{box.left / sx, box.top / sy, box.right / sx, box.bottom / sy};
 }
 
-inline std::vector<TextBox> DrawnFrames(const plat::DeviceLog& log)
+// The spans of the screen-space draws of one primitive type and point count.
+inline std::vector<TextBox> DrawnShapes(const plat::DeviceLog& log, D3DPRIMITIVETYPE type, std::size_t points)
 {
-    std::vector<TextBox> frames;
+    std::vector<TextBox> shapes;
     for (const plat::D3DCall& call : log.Of(plat::D3DOp::DrawPrimitiveUP)) {
         const std::vector<CScreenVertex> v = ScreenVertices(call);
-        if (call.a == DWORD(D3DPT_LINESTRIP) && call.d == sizeof(CScreenVertex) && v.size() == 9)
-            frames.push_back(Span(v));
+        if (call.a == DWORD(type) && call.d == sizeof(CScreenVertex) && v.size() == points)
+            shapes.push_back(Span(v));
     }
-    return frames;
+    return shapes;
+}
+
+inline std::vector<TextBox> DrawnFrames(const plat::DeviceLog& log)
+{
+    return DrawnShapes(log, D3DPT_LINESTRIP, 9);
+}
+
+inline std::vector<TextBox> DrawnPanels(const plat::DeviceLog& log)
+{
+    return DrawnShapes(log, D3DPT_TRIANGLESTRIP, 8);
 }
 
 inline std::vector<TextBox> DrawnTextBoxes(const plat::DeviceLog& log)

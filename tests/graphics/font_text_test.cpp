@@ -160,6 +160,27 @@ TEST_F(FontTextTest, TextWithinAnEdgeKeepsTheGlyphsThatEndByIt)
     }
 }
 
+// At sizes whose advances are not whole numbers (A: 2 wide, B: 4 wide,
+// spacing 0.4) the pen of the drawing drops the fractions after each glyph:
+// at size 3 "ABAB" draws over 0-6, 7-19, 20-26 and 27-39, not out to 39.6.
+// The fitting keeps each glyph whose drawn right side ends by the edge and
+// drops it a little before.
+TEST_F(FontTextTest, TextWithinAnEdgeFollowsTheDrawnPenAtFractionalSizes)
+{
+    const char* const text = "ABABBA";
+    for (float size : {3.0f, 5.5f, 7.3f}) {
+        ClearLog();
+        m_font->DrawText(0, 0, text, ~0u, size, 0);
+        const std::vector<CScreenVertex> v = OnlyDraw();
+        ASSERT_EQ(v.size(), 4 * std::strlen(text));
+        for (std::size_t kept = 1; kept <= std::strlen(text); ++kept) {
+            const float end = v[4 * kept - 1].x; // the right side of the kept-th glyph
+            EXPECT_EQ(m_font->FittingLength(0, text, size, end), kept) << size << " " << end;
+            EXPECT_EQ(m_font->FittingLength(0, text, size, end - 0.1f), kept - 1) << size << " " << end;
+        }
+    }
+}
+
 TEST_F(FontTextTest, PenPositionsAreWholeNumbers)
 {
     for (float size : {0.37f, 0.525f, 1.3f, 2.71f}) {

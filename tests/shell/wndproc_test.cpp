@@ -29,6 +29,7 @@ protected:
         g_bQuit = 0;
         g_nTextInput = 0;
         g_nTypedChar = 32;
+        ClearTypedChars();
         g_GameTimer.Reset();
         g_AudioManager.m_bPaused = 0;
         g_nFocusPaused = 0;
@@ -40,6 +41,7 @@ protected:
     void TearDown() override
     {
         ForgetHeldReleases();
+        ClearTypedChars();
         plat::ResetWindowing();
     }
 
@@ -169,6 +171,11 @@ TEST_F(WndProcTest, TextEntryTakesCharactersEnterEscapeAndBackspace)
     g_nTextInput = 1;
     Send(WM_CHAR, 'k');
     EXPECT_EQ(g_nTypedChar & 0xFF, 'k');
+    // Characters typed between two frames wait for the menu in their order.
+    Send(WM_CHAR, 'a');
+    Send(WM_CHAR, 'y');
+    for (const int typed : {int('k'), int('a'), int('y'), 0})
+        EXPECT_EQ(TakeTypedChar(), typed);
 
     Send(WM_KEYDOWN, 'W');
     EXPECT_EQ(g_nTextInput, 1);

@@ -59,6 +59,16 @@ TEST_F(PlayTape, NewProfileThroughTheMenuIntoTheIntroduction)
     EXPECT_NE(ProfileNamed("Ada"), "") << "the new profile is on disk";
 }
 
+// A name typed in quick taps: three letters come between two frames, and
+// every one is kept, in the order typed.
+TEST_F(PlayTape, QuickTapsInTheNameEntryKeepEveryLetter)
+{
+    ASSERT_TRUE(Play("quick_taps.tape"));
+    EXPECT_EQ(g_TapeEnd.menuState, MENU_MAIN);
+    EXPECT_STREQ(g_szPlayerName, "Alexander Brown");
+    EXPECT_NE(ProfileNamed("Alexander Brown"), "") << "the new profile is on disk";
+}
+
 // A new game played through its introduction: the battered car drives
 // itself along the streets into the mechanic's yard, the talk is clicked
 // through, and the player then has the car: free driving with the game's
