@@ -53,28 +53,46 @@ int CreateFresh(const std::string& path)
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
+// Tells the failure: errno and, when asked, its place. Always false.
+bool Failed(int cause, const std::string& file, FileFailure* failure)
+{
+    if (failure) {
+        failure->cause = cause;
+        failure->file = file;
+    }
+    errno = cause;
+    return false;
+}
+
+// The clean-up after a failure: the temporary file goes, and the failure
+// told is the one that stopped the replacement, not the clean-up's own.
+bool RemoveTemporary(const std::string& temporary, int cause, const std::string& file, FileFailure* failure)
+{
+    unlink(temporary.c_str());
+    return Failed(cause, file, failure);
+}
+
 } // namespace
 
-bool ReplaceFileWhole(const char* path, const void* data, size_t size)
+bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure)
 {
     if (!path || (!data && size > 0))
-        return false;
+        return Failed(EINVAL, path ? path : "", failure);
     const std::string target = NativePath(path);
     if (ReplaceMemoryFile(target.c_str(), data, size))
         return true;
     const std::string temporary = target + ".tmp";
     const int fd = CreateFresh(temporary);
     if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    const int cause = errno;
-    unlink(temporary.c_str());
-    errno = cause;
-    return false;
+        return Failed(errno, temporary, failure);
+    int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size) ? 0 : errno;
+    cause = fsync(fd) != 0 && cause == 0 ? errno : cause;
+    cause = close(fd) != 0 && cause == 0 ? errno : cause;
+    if (cause != 0)
+        return RemoveTemporary(temporary, cause, temporary, failure);
+    if (rename(temporary.c_str(), target.c_str()) != 0)
+        return RemoveTemporary(temporary, errno, target, failure);
+    return true;
 }
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "platform/Win32Types.h"
 
 #include <cstddef>
+#include <string>
 
 struct SECURITY_ATTRIBUTES;
 
@@ -15,6 +16,13 @@ BOOL DeleteFileA(const char* path);
 
 namespace plat {
 
+// Why a file operation failed: the system's error number and the file it
+// belongs to, named as the system names it.
+struct FileFailure {
+    int cause = 0;
+    std::string file;
+};
+
 // Replaces the file at path with size bytes without ever leaving a half
 // written file behind: the bytes go to "<path>.tmp", every write is checked,
 // the data is flushed to disk and the temporary file is renamed over the old
@@ -22,7 +30,10 @@ namespace plat {
 // other file left under its name is removed first, never followed or
 // written through. On any failure the temporary file is removed, the old
 // file stays as it was, the result is false and errno tells why (EISDIR for
-// a folder under the temporary file's name).
-bool ReplaceFileWhole(const char* path, const void* data, size_t size);
+// a folder under the temporary file's name). A failure given a place is
+// told there too: the cause, and the temporary file when it could not be
+// made or written, or the file at path when the temporary one could not
+// take its place.
+bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure = nullptr);
 
 } // namespace plat

@@ -33,11 +33,14 @@ std::size_t WorkingDirectoryPrefix(const std::string& path)
 }
 
 // The open flags of an fopen mode; "w" truncates only once the file is
-// known to be a regular one. -1 for a mode fopen would refuse.
+// known to be a regular one, and a file opened to be written is never
+// written through a link (another program's file could lie behind it).
+// -1 for a mode fopen would refuse.
 int OpenFlags(const char* mode, bool* truncate)
 {
+    const bool writes = mode[0] != 'r' || std::strchr(mode, '+');
     const int access = std::strchr(mode, '+') ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
-    const int flags = access | O_NONBLOCK | O_CLOEXEC;
+    const int flags = access | O_NONBLOCK | O_CLOEXEC | (writes ? O_NOFOLLOW : 0);
     *truncate = mode[0] == 'w';
     if (mode[0] == 'r')
         return flags;
@@ -46,24 +49,40 @@ int OpenFlags(const char* mode, bool* truncate)
     return mode[0] == 'a' ? flags | O_CREAT | O_APPEND : -1;
 }
 
+// Makes an open file ready for its mode: 0, or why it is refused. A folder
+// is EISDIR; a named pipe, a socket or a device is ENXIO, as the system
+// itself answers for such a file it cannot open.
+int PrepareRegularFile(int fd, bool truncate)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return errno;
+    return truncate && ftruncate(fd, 0) != 0 ? errno : 0;
+}
+
 // Only a regular file opens. The open does not wait, since a named pipe
 // with no writer would block it for ever; a folder opens like a file and
-// reports a length in the gigabytes; a pipe or a device never ends.
+// reports a length in the gigabytes; a pipe or a device never ends. On a
+// refusal errno tells why (ELOOP for a link opened to be written).
 std::FILE* OpenRegularFile(const std::string& native, const char* mode)
 {
     bool truncate = false;
     const int flags = OpenFlags(mode, &truncate);
     const int fd = flags < 0 ? -1 : open(native.c_str(), flags, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        errno = flags < 0 ? EINVAL : errno;
         return nullptr;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ok = ok && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-    ok = ok && (!truncate || ftruncate(fd, 0) == 0);
-    std::FILE* file = ok ? fdopen(fd, mode) : nullptr;
+    }
+    int cause = PrepareRegularFile(fd, truncate);
+    std::FILE* file = cause == 0 ? fdopen(fd, mode) : nullptr;
     if (!file) {
+        cause = cause == 0 ? errno : cause;
         close(fd);
-        errno = EISDIR;
+        errno = cause;
     }
     return file;
 }

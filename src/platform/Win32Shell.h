@@ -29,6 +29,9 @@ std::string NativePath(const char* path);
 // fopen over NativePath; only regular files open (a folder, a named pipe or
 // a device named like a data file gives null at once, without waiting for a
 // writer). "w" empties the file only once it is known to be a regular one.
+// A mode that writes ("w", "a", "+") never opens through a link. On a
+// refusal errno tells why: EISDIR for a folder, ENXIO for a named pipe, a
+// socket or a device, ELOOP for a link opened to be written.
 std::FILE* OpenFile(const char* path, const char* mode);
 
 // The largest text file read whole here (a profile file through the plain

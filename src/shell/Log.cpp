@@ -62,11 +62,11 @@ void DebugLog(const char* format, const int* value1, const int* value2)
     if (!g_bDebugLog)
         return;
     if (!format) {
-        if (std::FILE* f = std::fopen(kLogFile, "w"))
+        if (std::FILE* f = plat::OpenFile(kLogFile, "w"))
             std::fclose(f);
         return;
     }
-    std::FILE* f = std::fopen(kLogFile, "a");
+    std::FILE* f = plat::OpenFile(kLogFile, "a");
     if (!f)
         return;
     char line[kLineBuffer];

@@ -9,7 +9,9 @@ extern int g_bDebugLog;
 
 // Appends one line to "debug.txt": format with up to two integer values given
 // by pointer. A null format truncates the log. A line is at most 255
-// characters with its line break; a longer one is cut.
+// characters with its line break; a longer one is cut. Only a regular file
+// is written, never through a link, and a named pipe in its place is
+// refused at once: the line is then dropped.
 void DebugLog(const char* format, const int* value1 = nullptr, const int* value2 = nullptr);
 
 // Logs the message, then shows a modal message box over the main window.

@@ -2,6 +2,8 @@
 // numbered from 01). CGame::LoadGame is declared with the game object.
 #pragma once
 
+#include "platform/Win32Files.h"
+
 #include <cstddef>
 
 // Index of the current profile; -1 while none is chosen.
@@ -12,12 +14,14 @@ extern int g_nProfile;
 // previous save as it was.
 void SaveGame();
 
-// Replaces a file whole or leaves it untouched (plat::ReplaceFileWhole);
-// tests put a failing writer here to interrupt a save.
-using SaveFileWriter = bool (*)(const char* path, const void* data, std::size_t size);
+// Replaces a file whole or leaves it untouched (plat::ReplaceFileWhole),
+// telling on failure why and which file; tests put a failing writer here to
+// interrupt a save.
+using SaveFileWriter = bool (*)(const char* path, const void* data, std::size_t size, plat::FileFailure* failure);
 extern SaveFileWriter g_pWriteSaveFile;
 
 // Writes a profile file whole through g_pWriteSaveFile; on failure no
 // temporary file is left, the file at path is as it was, and a log line
-// names the temporary file and the cause the writer gave.
+// names the file the writer's failure belongs to (the save's path when it
+// names none) and the cause it gave.
 bool WriteProfileFile(const char* path, const void* data, std::size_t size);

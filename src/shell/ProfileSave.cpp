@@ -11,7 +11,6 @@
 #include "shell/ProfileFile.h"
 #include "shell/SaveRecord.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,17 +70,17 @@ void SaveGame()
 
 bool WriteProfileFile(const char* path, const void* data, std::size_t size)
 {
-    errno = 0;
-    if (g_pWriteSaveFile(path, data, size))
+    plat::FileFailure failure;
+    if (g_pWriteSaveFile(path, data, size, &failure))
         return true;
-    const int cause = errno;
     const std::string temporary = plat::NativePath(path) + ".tmp";
     g_FileManager.RemoveFile(temporary.c_str());
     // The box says only that the save failed: the log says where and why
     // (a folder under the temporary file's name fails every save).
     std::string problem = "the save could not be written here or put in place";
-    if (cause != 0)
-        problem += std::string(" (") + std::strerror(cause) + ")";
-    LogFileProblem(temporary.c_str(), (problem + ": any earlier save is kept").c_str());
+    if (failure.cause != 0)
+        problem += std::string(" (") + std::strerror(failure.cause) + ")";
+    const std::string file = failure.file.empty() ? plat::NativePath(path) : failure.file;
+    LogFileProblem(file.c_str(), (problem + ": any earlier save is kept").c_str());
     return false;
 }

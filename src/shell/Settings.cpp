@@ -116,15 +116,16 @@ int DistanceToFile(int distance)
 }
 
 // Working directory + separator + name. A directory that does not fit the
-// 256-byte buffer leaves the name alone, relative to the working directory.
+// 256-byte buffer with the name leaves the name alone, relative to the
+// working directory: the same file, never one whose name was cut.
 void SettingsPath(char* path, const char* separator, const char* fileName)
 {
     char dir[kPathSize];
     const DWORD length = GetCurrentDirectoryA(kPathSize, dir);
-    if (length == 0 || length >= static_cast<DWORD>(kPathSize))
+    const bool fits = length > 0 && length < static_cast<DWORD>(kPathSize) &&
+                      std::snprintf(path, kPathSize, "%s%s%s", dir, separator, fileName) < kPathSize;
+    if (!fits)
         std::snprintf(path, kPathSize, "%s", fileName);
-    else
-        std::snprintf(path, kPathSize, "%s%s%s", dir, separator, fileName);
 }
 
 // The file as the game reads it, and nothing else: every key it knows that

@@ -17,7 +17,7 @@
 namespace test {
 
 inline int g_nSaves = 0;
-inline bool CountSave(const char*, const void*, std::size_t)
+inline bool CountSave(const char*, const void*, std::size_t, plat::FileFailure*)
 {
     ++g_nSaves;
     return true;

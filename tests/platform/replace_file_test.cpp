@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +71,60 @@ TEST(ReplaceFileWhole, WhatLiesUnderTheTemporaryNameIsNeverFollowed)
         EXPECT_EQ(test::ReadWholeFile("other.bin"), "another program's file");
         EXPECT_FALSE(std::filesystem::exists("gone.bin"));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Save/Profile01.sav.tmp")));
+    }
+}
+
+// Another program removes the temporary file while the disk is full: the
+// signal a write past the size limit raises removes it in the middle of the
+// failing write, so the clean-up then finds nothing to remove.
+void RemoveTheTemporaryFile(int)
+{
+    unlink("file.bin.tmp");
+}
+
+// Each failure tells its own cause, through errno and in the place given,
+// against the file it belongs to: the temporary file when it cannot be made
+// or written, the target when the temporary file cannot take its place. The
+// clean-up that follows a failure never replaces its cause with its own.
+TEST(ReplaceFileWhole, AFailureTellsItsCauseAndItsFile)
+{
+    const std::string big(4096, 'x');
+    const unsigned long kRoom = 1u << 20;
+    const unsigned long kFull = 1024;
+    const struct {
+        const char* what;
+        void (*plant)();
+        unsigned long room;
+        const char* target;
+        int cause;
+        const char* file;
+    } cases[] = {
+        {"a folder under the temporary name", [] { std::filesystem::create_directory("file.bin.tmp"); }, kRoom,
+         "file.bin", EISDIR, "file.bin.tmp"},
+        {"a folder in the target's place", [] { std::filesystem::create_directory("file.bin"); }, kRoom, "file.bin",
+         EISDIR, "file.bin"},
+        {"a missing folder", [] {}, kRoom, "NoSuchFolder/file.bin", ENOENT, "NoSuchFolder/file.bin.tmp"},
+        {"a full disk", [] {}, kFull, "file.bin", EFBIG, "file.bin.tmp"},
+        {"a full disk, the temporary file removed meanwhile", [] { std::signal(SIGXFSZ, RemoveTheTemporaryFile); },
+         kFull, "file.bin", EFBIG, "file.bin.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedTempDir dir;
+        plat::FileFailure failure;
+        bool replaced = true;
+        int cause = 0;
+        {
+            test::ScopedFileSizeLimit disk(c.room);
+            c.plant();
+            replaced = plat::ReplaceFileWhole(c.target, big.data(), big.size(), &failure);
+            cause = errno;
+        }
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(cause, c.cause) << std::strerror(cause);
+        EXPECT_EQ(failure.cause, c.cause) << std::strerror(failure.cause);
+        EXPECT_EQ(failure.file, c.file);
+        EXPECT_FALSE(std::filesystem::is_regular_file("file.bin.tmp"));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +41,45 @@ TEST(WholeFileRead, NamedPipesAreRefusedWithoutWaiting)
     for (const char* mode : {"rb", "rt", "wb", "wt", "ab"})
         EXPECT_EQ(plat::OpenFile("Game.ini", mode), nullptr) << mode;
     EXPECT_FALSE(guard.Fired());
+}
+
+// A refused open tells why: a folder is a folder, a named pipe or a device
+// is not a file to read whole, and a file opened to be written is never
+// reached through a link (what lies behind it may be another program's).
+// A link is still followed to read.
+TEST(WholeFileRead, ARefusedOpenTellsWhy)
+{
+    test::ScopedTempDir dir;
+    test::WriteWholeFile("other.bin", "another program's file");
+    std::filesystem::create_directory("folder.bin");
+    ASSERT_TRUE(test::MakeNamedPipe("pipe.bin"));
+    std::filesystem::create_symlink("other.bin", "link.bin");
+    std::filesystem::create_symlink("gone.bin", "dangling.bin");
+    const struct {
+        const char* path;
+        const char* mode;
+        int cause; // 0: opens
+    } cases[] = {
+        {"folder.bin", "rb", EISDIR}, {"folder.bin", "ab", EISDIR}, {"pipe.bin", "rb", ENXIO},
+        {"pipe.bin", "wb", ENXIO},    {"/dev/null", "rb", ENXIO},   {"/dev/null", "r+b", ENXIO},
+        {"link.bin", "wb", ELOOP},    {"link.bin", "ab", ELOOP},    {"link.bin", "r+b", ELOOP},
+        {"dangling.bin", "wt", ELOOP}, {"link.bin", "rb", 0},       {"missing.bin", "rb", ENOENT},
+        {"other.bin", "x", EINVAL},
+    };
+    test::ScopedHangGuard guard(5);
+    for (const auto& c : cases) {
+        errno = 0;
+        std::FILE* f = plat::OpenFile(c.path, c.mode);
+        const int cause = errno;
+        EXPECT_EQ(f != nullptr, c.cause == 0) << c.path << " " << c.mode;
+        if (f)
+            std::fclose(f);
+        else
+            EXPECT_EQ(cause, c.cause) << c.path << " " << c.mode << ": " << std::strerror(cause);
+    }
+    EXPECT_FALSE(guard.Fired());
+    EXPECT_EQ(test::ReadWholeFile("other.bin"), "another program's file");
+    EXPECT_FALSE(std::filesystem::exists("gone.bin"));
 }
 
 // The modes act on a regular file as fopen's do: "w" empties, "a" appends,

@@ -1,5 +1,6 @@
 #include "platform/Win32.h"
 #include "shell/Log.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,43 @@ TEST_F(LogTest, ErrorBoxLogsAndShowsEvenWithTheLogOff)
     g_bDebugLog = 1;
     ErrorBox("Sound error!", "Sound error!", MB_OK);
     EXPECT_EQ(test::ReadWholeFile("debug.txt"), "Sound error!\n");
+}
+
+// Another program's file in the log's place is never written: a named pipe
+// (opening it to write would wait for a reader for ever), a link to another
+// file (its target would be truncated and written), a link to no file (the
+// log would appear where it points). Each is refused at once and its lines
+// are dropped; once it is gone the log is written again.
+TEST_F(LogTest, OnlyARegularLogFileIsWrittenNeverThroughALink)
+{
+    const struct {
+        const char* left;
+        void (*plant)();
+    } cases[] = {
+        {"named pipe", [] { ASSERT_TRUE(test::MakeNamedPipe("debug.txt")); }},
+        {"link to another file", [] { std::filesystem::create_symlink("other.txt", "debug.txt"); }},
+        {"link to no file", [] { std::filesystem::create_symlink("gone.txt", "debug.txt"); }},
+    };
+    g_bDebugLog = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        test::WriteWholeFile("other.txt", "another program's file\n");
+        c.plant();
+        const auto planted = std::filesystem::symlink_status("debug.txt").type();
+        {
+            test::ScopedHangGuard guard(5);
+            DebugLog(nullptr);
+            DebugLog("a line");
+            EXPECT_FALSE(guard.Fired());
+        }
+        EXPECT_EQ(test::ReadWholeFile("other.txt"), "another program's file\n");
+        EXPECT_FALSE(std::filesystem::exists("gone.txt"));
+        EXPECT_EQ(std::filesystem::symlink_status("debug.txt").type(), planted);
+        std::filesystem::remove("debug.txt");
+        DebugLog("the log again");
+        EXPECT_EQ(test::ReadWholeFile("debug.txt"), "the log again\n");
+        std::filesystem::remove("debug.txt");
+    }
 }
 
 } // namespace

@@ -470,7 +470,7 @@ TEST(ProfileParse, NameAndPathComeOutTerminatedAndTheViewInRange)
 // and once more when all of it is there but cannot be put in place.
 std::size_t s_interruptAt = 0;
 
-bool InterruptedWrite(const char* path, const void* data, std::size_t size)
+bool InterruptedWrite(const char* path, const void* data, std::size_t size, plat::FileFailure*)
 {
     const std::string bytes(static_cast<const char*>(data), std::min(size, s_interruptAt));
     test::WriteWholeFile(plat::NativePath(path) + ".tmp", bytes);
@@ -519,6 +519,44 @@ TEST_F(ProfileTest, AFileSystemThatRefusesTheSaveShowsTheBox)
     // The box gives no cause: the log names the folder in the way.
     EXPECT_NE(said.find("Save/Profile01.sav.tmp"), std::string::npos) << said;
     EXPECT_NE(said.find(std::strerror(EISDIR)), std::string::npos) << said;
+}
+
+// The log names the file a failed save's cause belongs to, with that cause:
+// the temporary save when it cannot be made or written, the save itself
+// when the temporary one cannot take its place.
+TEST_F(ProfileTest, AFailedSaveLogsItsCauseAgainstItsFile)
+{
+    const struct {
+        const char* what;
+        void (*plant)();
+        unsigned long room;
+        const char* file;
+        int cause;
+    } cases[] = {
+        {"a file where the folder belongs", [] { test::WriteWholeFile("Save", ""); }, 1u << 20,
+         "Save/Profile01.sav.tmp", ENOTDIR},
+        {"a folder under the temporary name", [] { std::filesystem::create_directories("Save/Profile01.sav.tmp"); },
+         1u << 20, "Save/Profile01.sav.tmp", EISDIR},
+        {"a folder in the save's place", [] { std::filesystem::create_directories("Save/Profile01.sav/kept"); },
+         1u << 20, "Save/Profile01.sav", EISDIR},
+        {"a full disk", [] {}, 300, "Save/Profile01.sav.tmp", EFBIG}, // the save is 550 bytes, the log line less
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const unsigned boxes = plat::MessageBoxCount();
+        testing::internal::CaptureStderr();
+        {
+            test::ScopedFileSizeLimit disk(c.room);
+            SaveGame();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
+        const std::string expected = dir.File(c.file) + ": the save could not be written here or put in place (" +
+                                     std::strerror(c.cause) + "): any earlier save is kept";
+        EXPECT_EQ(said.substr(0, said.find('\n')), expected) << "the log's line comes before the box's";
+        std::filesystem::remove_all("Save");
+    }
 }
 
 // What another program left under the temporary save's name is replaced,

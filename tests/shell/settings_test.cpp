@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -180,20 +183,59 @@ TEST_F(Settings, SaveAndLoadRoundTrip)
     EXPECT_EQ(g_bBlur, 0);
 }
 
-TEST_F(Settings, WorkingDirectoryLongerThanThePathBuffer)
+// Makes a run folder whose full path is exactly length characters long
+// under the working directory, one level at a time (a path past the
+// system's limit cannot be made at once), and goes into it. Returns the
+// names of its levels, to leave it again.
+std::vector<std::string> EnterRunFolderOfLength(std::size_t length)
 {
-    std::filesystem::path deep = m_dir.Path();
-    while (deep.string().size() < 300)
-        deep /= std::string(40, 'd');
-    std::filesystem::create_directories(deep);
-    std::filesystem::current_path(deep);
-    test::WriteWholeFile("Game.ini", "[Audio]\nMaster=40\n");
-    LoadSettings("Game.ini");
-    EXPECT_EQ(g_nMasterVolume, 40);
-    g_nMasterVolume = 30;
-    ASSERT_NE(SaveSettings(), 0);
-    EXPECT_NE(test::ReadWholeFile("Game.ini").find("Master=30"), std::string::npos);
-    std::filesystem::current_path(m_dir.Path());
+    std::vector<std::string> levels;
+    std::size_t left = length - std::filesystem::current_path().string().size();
+    while (left > 0) {
+        std::size_t name = std::min<std::size_t>(left - 1, 200);
+        name -= left - 1 - name == 1 ? 1 : 0; // a level takes at least two characters
+        levels.push_back(std::string(name - 1, 'd') + static_cast<char>('a' + levels.size() % 26));
+        std::filesystem::create_directory(levels.back());
+        std::filesystem::current_path(levels.back());
+        left -= name + 1;
+    }
+    return levels;
+}
+
+void LeaveRunFolder(const std::vector<std::string>& levels)
+{
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        std::filesystem::current_path("..");
+        std::filesystem::remove_all(*level);
+    }
+}
+
+// The settings file of a run folder of any length is "Game.ini" in it, read
+// and written, and no other file: the folder, a separator and the name
+// together may be too long for the path the settings build (256 bytes with
+// its terminator), which must then never cut the name.
+TEST_F(Settings, EveryLengthOfRunFolderReadsAndWritesGameIni)
+{
+    for (std::size_t length : {200u, 245u, 246u, 247u, 248u, 250u, 252u, 253u, 254u, 255u, 256u, 257u, 300u,
+                               4000u, 4200u}) {
+        SCOPED_TRACE(length);
+        const std::vector<std::string> levels = EnterRunFolderOfLength(length);
+        char cwd[4096];
+        if (length < sizeof cwd) {
+            ASSERT_EQ(std::string(getcwd(cwd, sizeof cwd)).size(), length);
+        }
+        test::WriteWholeFile("Game.ini", "[Audio]\nMaster=40\n");
+        LoadSettings("Game.ini");
+        EXPECT_EQ(g_nMasterVolume, 40);
+        g_nMasterVolume = 30;
+        EXPECT_NE(SaveSettings(), 0);
+        EXPECT_NE(test::ReadWholeFile("Game.ini").find("Master=30"), std::string::npos);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"Game.ini"});
+        LeaveRunFolder(levels);
+    }
 }
 
 TEST_F(Settings, FillsTheDiscFan)
