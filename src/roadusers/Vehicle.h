@@ -98,6 +98,7 @@ public:
     // Model loading and life cycle.
     void LoadModel(const char* path);
     void Release();
+    void ReleaseSounds();
     void DestroyPhysics();
     void Spawn(const D3DXVECTOR3* pos, const D3DXVECTOR3* target, const D3DXVECTOR3* up, int controlMode, int kind,
                int resetRoute);
