@@ -327,6 +327,7 @@ private:
     int DrawnWheelCount() const;
     void PrepareWheel(CStaticObject* wheel, int i) const;
     void LaySkidMark(int wheel, bool contact, float speed);
+    void DropSkidMark(int wheel);
     void ThrowDust(int wheel, bool contact, float speed);
     void WetWheel(int wheel, float waterLevel);
     void FloatBody(float waterLevel);
