@@ -47,6 +47,12 @@ int CSkidTrail::AddPoint(D3DXVECTOR3* position, float intensity, std::uint32_t t
     return 1;
 }
 
+void CSkidTrail::LetGo(std::uint32_t ticket)
+{
+    if (m_bActive && ticket != 0 && ticket == m_nTicket && m_nPoints < 2)
+        Clear();
+}
+
 // Full strength for 6 seconds, then a linear fade to nothing at 10.
 void CSkidTrail::Update(float dt)
 {

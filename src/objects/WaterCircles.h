@@ -26,6 +26,10 @@ public:
     // laid; 0 when the strip is full, or is no longer the ticket holder's
     // (freed by age, perhaps taken by another wheel): drop it then.
     int AddPoint(D3DXVECTOR3* position, float intensity, std::uint32_t ticket);
+    // The ticket holder lets the strip go. A strip of fewer than two points
+    // can never be drawn: it is freed at once rather than held for its 10
+    // seconds. A longer strip stays until it has faded.
+    void LetGo(std::uint32_t ticket);
     // Ages and fades the strip; frees it after 10 seconds.
     void Update(float dt);
     void Clear();

@@ -98,6 +98,7 @@ public:
     // Model loading and life cycle.
     void LoadModel(const char* path);
     void Release();
+    void ReleaseSounds();
     void DestroyPhysics();
     void Spawn(const D3DXVECTOR3* pos, const D3DXVECTOR3* target, const D3DXVECTOR3* up, int controlMode, int kind,
                int resetRoute);
@@ -326,6 +327,7 @@ private:
     int DrawnWheelCount() const;
     void PrepareWheel(CStaticObject* wheel, int i) const;
     void LaySkidMark(int wheel, bool contact, float speed);
+    void DropSkidMark(int wheel);
     void ThrowDust(int wheel, bool contact, float speed);
     void WetWheel(int wheel, float waterLevel);
     void FloatBody(float waterLevel);

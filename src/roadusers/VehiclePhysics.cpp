@@ -321,6 +321,19 @@ void CVehicle::DestroyPhysics()
     m_pOwnBoxShape = nullptr;
 }
 
+// Gives the pooled sounds back: engines, impacts, squeals and horns. The
+// pool keeps a sound while the car's distance is near, and only the car's
+// own update keeps that distance current.
+void CVehicle::ReleaseSounds()
+{
+    if (m_pEngineSound && m_nEngineSound >= 0)
+        g_AudioManager.ReleaseEngineSounds(static_cast<DWORD>(m_nEngineSound), this);
+    g_AudioManager.StopImpactSounds(this);
+    g_AudioManager.StopWheelSounds(this);
+    g_AudioManager.StopHornSounds(this);
+    m_pEngineSound = m_pWheelSound = m_pHornSound = nullptr;
+}
+
 void CVehicle::Release()
 {
     // A police car that goes (out of reach, the race grid, a wreck that
@@ -331,12 +344,7 @@ void CVehicle::Release()
     std::memset(static_cast<void*>(m_Route), 0, sizeof(m_Route));
     m_nRoutePoints = m_nRouteIndex = 0;
     m_nTrailPoints = 0;
-    if (m_pEngineSound && m_nEngineSound >= 0)
-        g_AudioManager.ReleaseEngineSounds(static_cast<DWORD>(m_nEngineSound), this);
-    g_AudioManager.StopImpactSounds(this);
-    g_AudioManager.StopWheelSounds(this);
-    g_AudioManager.StopHornSounds(this);
-    m_pEngineSound = m_pWheelSound = m_pHornSound = nullptr;
+    ReleaseSounds();
     DestroyPhysics();
     for (CStaticObject** wheel : {&m_pWheelModelA, &m_pWheelModelB}) {
         if (*wheel) {

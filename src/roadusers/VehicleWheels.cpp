@@ -113,7 +113,7 @@ void CVehicle::LaySkidMark(int i, bool contact, float speed)
 {
     const float skid = m_pRaycastVehicle->getWheelInfo(i).m_skidInfo;
     if (speed <= 20.0f || skid >= 0.5f || !contact || m_fSkidTimer[i] > 0.5f) {
-        m_pSkidMark[i] = nullptr; // the strip stays where it lies
+        DropSkidMark(i);
         if (speed <= 20.0f || skid >= 0.5f || !contact)
             return;
     }
@@ -134,8 +134,16 @@ void CVehicle::LaySkidMark(int i, bool contact, float speed)
             return;
         }
         // Full, or taken back by the pool: never written again.
-        m_pSkidMark[i] = nullptr;
+        DropSkidMark(i);
     }
+}
+
+// The strip stays where it lies, unless it is too short to be drawn.
+void CVehicle::DropSkidMark(int i)
+{
+    if (m_pSkidMark[i])
+        m_pSkidMark[i]->LetGo(m_nSkidTicket[i]);
+    m_pSkidMark[i] = nullptr;
 }
 
 void CVehicle::ThrowDust(int i, bool contact, float speed)

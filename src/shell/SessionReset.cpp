@@ -5,6 +5,7 @@
 #include "game/GameInterface.h"
 #include "graphics/D3DRender.h"
 #include "platform/D3D9Gl.h"
+#include "shell/AudioManager.h"
 #include "shell/Input.h"
 
 void CGame::ResetSession()
@@ -16,6 +17,10 @@ void CGame::ResetSession()
     // the car of the last visit belong to a world that is gone.
     g_GameInterface.ResetScreenPanels();
     m_Cameras[0].ResetMotion();
+    // The city's ambience is on in every game, as after start-up: the exit
+    // to the menu turns it off, and nothing else would turn it on again for
+    // the next game, continued or new, of the same run.
+    g_AudioManager.SetAmbientEnabled(1);
     // The first refresh of the next game comes at once, as after start-up.
     m_fVisibilityTimer = 0.5f;
     // The GL device's compiled programs go with the game that asked for

@@ -121,10 +121,14 @@ void CProp::SetCarsInWorld(bool on)
 {
     for (std::uint32_t i = 0; i < m_nCars; ++i) {
         m_pCars[i]->SetPhysicsActive(on ? 1 : 0);
-        if (on)
+        if (on) {
             g_VehicleManager.AddVehicle(m_pCars[i]);
-        else
+        } else {
+            // Out of the list the car is no longer updated: its sounds would
+            // idle on where it stands.
             g_VehicleManager.RemoveVehicle(m_pCars[i]);
+            m_pCars[i]->ReleaseSounds();
+        }
     }
 }
 

@@ -3,10 +3,63 @@
 // and the figures both shops and the driver information show.
 #include "shop_fixture.h"
 
+#include "shell/GameSound.h"
+#include "sound/sound_fixture.h"
 #include "world/Prop.h"
 #include "writers/PropDescriptions.h"
 
 namespace {
+
+// The cars' pooled sounds (engines, horns, squeals, impacts) on the silent
+// output with a clock of its own, their files written loose; as it was
+// again when it goes.
+class PooledCarSounds {
+public:
+    PooledCarSounds()
+    {
+        soundtest::WriteNumbered("Data/Audio/E%02d.wav", 8, 500);
+        soundtest::WriteNumbered("Data/Audio/Hrn%02d.wav", 11, 500);
+        soundtest::WriteNumbered("Data/Audio/WhS%02d.wav", 14, 500);
+        soundtest::WriteNumbered("Data/Audio/Imp%02d.wav", 20, 500);
+        plat::SetSoundBackend(plat::SoundBackendKind::Silent);
+        plat::SetFakeClock(1000000);
+        g_bAudio = 1;
+        g_nMasterVolume = g_nMusicVolume = g_nEffectsVolume = 100;
+        g_AudioManager = CAudioManager();
+        m_started = g_AudioManager.Init(nullptr) == S_OK;
+    }
+    ~PooledCarSounds()
+    {
+        g_AudioManager.Release();
+        g_bAudio = m_audio;
+        plat::UseRealClock();
+        plat::SetSoundBackend(plat::SoundBackendKind::Default);
+    }
+    bool Started() const { return m_started; }
+
+    // The pool entries the car holds, and of them those still playing.
+    static int Held(const CVehicle* car, int* playing)
+    {
+        int held = 0;
+        auto count = [&](PooledSound<CVehicle>* pool, int n) {
+            for (int i = 0; i < n; ++i)
+                if (pool[i].pOwner == car) {
+                    ++held;
+                    *playing += pool[i].pSound && pool[i].pSound->IsPlaying();
+                }
+        };
+        CAudioManager& a = g_AudioManager;
+        count(&a.m_EngineSounds[0][0], 8 * 10);
+        count(a.m_HornSounds, 11);
+        count(a.m_WheelSounds, 14);
+        count(a.m_Impacts, 20);
+        return held;
+    }
+
+private:
+    int m_audio = g_bAudio;
+    bool m_started = false;
+};
 
 class CarShopTest : public test::ShopTest {
 protected:
@@ -226,6 +279,50 @@ TEST_F(CarShopTest, TheBoughtCarLeavesTheShopBehind)
     TearDownShop();
     g_VehicleManager.Clear();
     EXPECT_EQ(g_pPlayerVehicle, nullptr);
+}
+
+// The showroom cars idle near the camera while the screen is open; closing
+// it takes them out of the car list, where no update of theirs keeps their
+// distance current any more: each gives back every pooled sound it held,
+// and the sounds stop.
+TEST_F(CarShopTest, ClosingTheShopSilencesTheShowroomCars)
+{
+    CProp* shop = Shop(3);
+    ASSERT_EQ(shop->m_nCars, 3u);
+    PooledCarSounds sounds;
+    ASSERT_TRUE(sounds.Started());
+    g_GameTimer.m_fDelta = 0.02f;
+    m_ui->SetCarShop(shop);
+    for (std::uint32_t i = 0; i < shop->m_nCars; ++i) {
+        CVehicle* car = shop->m_pCars[i];
+        car->m_fCameraDistance = 10.0f;
+        car->UpdateEngine();
+        car->m_pHornSound = g_AudioManager.PlayHornSound(car);
+        car->m_pWheelSound = g_AudioManager.PlayWheelSound(car);
+        g_AudioManager.PlayImpactSound(60.0f, car);
+    }
+    g_AudioManager.Update();
+    for (std::uint32_t i = 0; i < shop->m_nCars; ++i) {
+        int playing = 0;
+        ASSERT_EQ(PooledCarSounds::Held(shop->m_pCars[i], &playing), 4) << "car " << i;
+        ASSERT_EQ(playing, 4) << "car " << i;
+    }
+
+    m_ui->SetCarShop(nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        plat::AdvanceFakeClock(20);
+        g_AudioManager.Update();
+    }
+    for (std::uint32_t i = 0; i < shop->m_nCars; ++i) {
+        const CVehicle* car = shop->m_pCars[i];
+        SCOPED_TRACE(testing::Message() << "car " << i);
+        int playing = 0;
+        EXPECT_EQ(PooledCarSounds::Held(car, &playing), 0) << "pool entries still held";
+        EXPECT_EQ(playing, 0);
+        EXPECT_EQ(car->m_pEngineSound, nullptr);
+        EXPECT_EQ(car->m_pHornSound, nullptr);
+        EXPECT_EQ(car->m_pWheelSound, nullptr);
+    }
 }
 
 TEST_F(CarShopTest, ClosingWithTheSameCarKeepsTheCriminalLevel)

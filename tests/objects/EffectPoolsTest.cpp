@@ -201,6 +201,14 @@ TEST_F(EffectPoolsTest, SkidTrailTicketsStopAnOldHolder)
     EXPECT_EQ(trail->m_nPoints, 0u) << "the old wheel writes nothing into the new wheel's strip";
     EXPECT_EQ(trail->AddPoint(&point, 1.0f, second), 1);
     EXPECT_EQ(trail->AddPoint(&point, 1.0f, 0), 0) << "0 is never a ticket";
+
+    // A strip of one point is freed as its holder lets it go, and only then.
+    trail->LetGo(first);
+    trail->LetGo(0);
+    EXPECT_TRUE(trail->m_bActive) << "the old wheel lets go of nothing: the strip is the new wheel's";
+    trail->LetGo(second);
+    EXPECT_FALSE(trail->m_bActive);
+    EXPECT_EQ(circles->AllocSkidTrail(&second), trail) << "free for the next skid at once";
 }
 
 TEST_F(EffectPoolsTest, SparksOfAnOwnerGoWithIt)

@@ -197,6 +197,77 @@ TEST_F(WheelsTest, FreedStripIsDroppedAndWheelsStayPut)
         EXPECT_NE(m_car->m_pSkidMark[i], m_car->m_pSkidMark[0]) << i;
 }
 
+// A skid too short to lay a second point leaves a strip that can never be
+// drawn: the wheel gives it back as it stops skidding. A strip of two
+// points or more stays on the ground for its 10 seconds.
+TEST_F(WheelsTest, StripsTooShortToDrawAreGivenBackAtOnce)
+{
+    const struct {
+        const char* name;
+        int frames; // of 0.02 s skidding
+        int points; // on wheel 0's strip as the skid ends
+        bool kept;
+    } cases[] = {
+        {"one frame", 1, 1, false},
+        {"0.04 s", 2, 1, false},
+        {"0.08 s", 4, 2, true},
+        {"half a second", 25, 9, true},
+    };
+    m_car->m_fSpeed = 40.0f;
+    g_GameTimer.m_fRealDelta = 0.02f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_WaterCircles.Reset();
+        for (int frame = 0; frame < c.frames; ++frame) {
+            SetWheels(true, 0.2f);
+            m_car->UpdateWheels();
+        }
+        CSkidTrail* strip = m_car->m_pSkidMark[0];
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(int(strip->m_nPoints), c.points);
+        SetWheels(true, 1.0f); // gripping again
+        m_car->UpdateWheels();
+        EXPECT_EQ(m_car->m_pSkidMark[0], nullptr);
+        EXPECT_EQ(strip->m_bActive != 0, c.kept) << "just let go";
+        // The pool ages what it keeps: there until 10 seconds, then free.
+        g_GameTimer.m_fDelta = 9.9f;
+        g_WaterCircles.Update();
+        EXPECT_EQ(strip->m_bActive != 0, c.kept) << "after 9.9 s";
+        EXPECT_EQ(int(strip->m_nPoints), c.kept ? c.points : 0);
+        g_GameTimer.m_fDelta = 0.2f;
+        g_WaterCircles.Update();
+        EXPECT_EQ(strip->m_bActive, 0u) << "after 10.1 s";
+    }
+}
+
+// Short skids one after another, faster than the pool's 10 seconds free a
+// strip: every one of them still leaves its mark (a drive through the city
+// took all 64 strips, many with one point, and new skids left none).
+TEST_F(WheelsTest, ShortSkidsInARowNeverExhaustTheStripPool)
+{
+    m_car->m_fSpeed = 40.0f;
+    g_GameTimer.m_fRealDelta = 0.02f;
+    g_GameTimer.m_fDelta = 0.02f;
+    const int skids = 3 * SKID_TRAILS; // four wheels each: twelve pools' worth of strips
+    int marked = 0;
+    for (int skid = 0; skid < skids; ++skid) {
+        SetWheels(true, 0.2f);
+        m_car->UpdateWheels();
+        int wheels = 0;
+        for (const CSkidTrail* strip : m_car->m_pSkidMark)
+            wheels += strip != nullptr;
+        marked += wheels == 4;
+        SetWheels(true, 1.0f);
+        m_car->UpdateWheels();
+        g_WaterCircles.Update();
+    }
+    EXPECT_EQ(marked, skids) << "skids with a strip under every wheel";
+    int taken = 0;
+    for (const CSkidTrail& strip : g_WaterCircles.m_SkidTrails)
+        taken += strip.m_bActive != 0;
+    EXPECT_EQ(taken, 0) << "strips still taken after the last skid";
+}
+
 TEST_F(WheelsTest, DustAtTheRoadsEdge)
 {
     const struct {

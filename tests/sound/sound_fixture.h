@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ inline std::string ToneWav(int ms, int channels = 1, int bits = 16, int rate = 2
         samples[i] = 0.5f * std::sin(static_cast<float>(i / channels) * 0.1f);
     const auto bytes = tools::MakeWav(tools::WavFormat{channels, rate, bits}, samples);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Tones of the given length written loose under a numbered name
+// (a printf format for the numbers 1..count).
+inline void WriteNumbered(const char* format, int count, int ms)
+{
+    for (int n = 1; n <= count; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, format, n);
+        test::WriteWholeFile(name, ToneWav(ms));
+    }
 }
 
 class AudioTest : public ::testing::Test {

@@ -12,15 +12,7 @@ namespace {
 
 using soundtest::AudioTest;
 using soundtest::ToneWav;
-
-void WriteNumbered(const char* format, int count, int ms)
-{
-    for (int n = 1; n <= count; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, format, n);
-        test::WriteWholeFile(name, ToneWav(ms));
-    }
-}
+using soundtest::WriteNumbered;
 
 class SoundSetsTest : public AudioTest {
 protected:

@@ -15,7 +15,9 @@
 #include "platform/sound/SoundBackend.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
+#include "shell/AudioManager.h"
 #include "shell/Game.h"
+#include "shell/GameSound.h"
 #include "shell/WinMain.h"
 
 #include <cstdlib>
@@ -82,6 +84,18 @@ void RunScript(unsigned frame, HWND window)
 }
 
 } // namespace
+
+void AmbienceCount::Frame()
+{
+    if (g_GameMenu.m_bOpen || g_AudioManager.m_bPaused)
+        return;
+    ++played;
+    for (CGameSound* track : g_AudioManager.m_pAmbient)
+        if (track && track->IsPlaying()) {
+            ++heard;
+            return;
+        }
+}
 
 std::string TapeFile(const char* name)
 {

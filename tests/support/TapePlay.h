@@ -57,6 +57,14 @@ struct TapeFigures {
 
 extern TapeFigures g_TapeEnd;
 
+// The frames of play (the game menu closed and the game not paused) that a
+// replay's script counted, and those of them with a city ambience track
+// playing.
+struct AmbienceCount {
+    unsigned played = 0, heard = 0;
+    void Frame();
+};
+
 // Called every frame of a replay with the main window; set before Play.
 using FrameScript = std::function<void(unsigned frame, HWND window)>;
 

@@ -156,7 +156,14 @@ TEST_F(PlayTape, SaveAndExitThenContinueAfterARestart)
     std::memcpy(&savedPlayTime, &bits, sizeof savedPlayTime);
     EXPECT_GT(savedPlayTime, 1805.0f) << "the session's play time was saved";
 
+    // The restarted program plays the city's ambience, though the last run
+    // of the same process turned it off as it left for the menu.
+    test::AmbienceCount ambience;
+    m_script = [&ambience](unsigned, HWND) { ambience.Frame(); };
     ASSERT_TRUE(Play("continue_sample.tape"));
+    EXPECT_GT(ambience.played, 0u);
+    EXPECT_GE(ambience.heard * 4, ambience.played * 3) << "an ambience track in " << ambience.heard << " of "
+                                                       << ambience.played << " frames of play";
     EXPECT_EQ(g_TapeEnd.inGame, 1);
     EXPECT_EQ(g_TapeEnd.scene, SCENE_CONTINUE_GAME);
     EXPECT_EQ(g_TapeEnd.money, int(sample.stats[0]));

@@ -15,6 +15,7 @@
 #include "roadusers/HumanManager.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
+#include "shell/AudioManager.h"
 #include "shell/Game.h"
 #include "shell/Input.h"
 #include "support/ScriptedDriver.h"
@@ -42,10 +43,12 @@ struct SessionStart {
     int keysDown = -1;
     std::string stalePanels = "not read";
     float criminalLevel = -1.0f;
+    int ambience = -1;
     int cameraMode = -1, cameraLastView = -1;
     bool cameraFollowsPlayer = false;
     int textures = 0, meshes = 0;
     long residentKb = 0;
+    test::AmbienceCount ambienceFrames; // over the whole session
 };
 
 int KeysDown()
@@ -191,6 +194,7 @@ SessionStart ReadSessionStart()
     s.keysDown = KeysDown();
     s.stalePanels = StalePanels();
     s.criminalLevel = g_PlayerStats.m_fCriminalLevel;
+    s.ambience = int(g_AudioManager.m_bAmbient);
     const CWorldCamera& camera = g_Game.m_Cameras[0];
     s.cameraMode = camera.m_nMode;
     s.cameraLastView = camera.m_nLastView;
@@ -268,6 +272,8 @@ public:
             }
         }
         m_nLastScene = scene;
+        if (!starts.empty())
+            starts.back().ambienceFrames.Frame();
         switch (m_eStage) {
         case WAIT_CONTROL:
             if (test::PlayerInControl()) {
@@ -332,6 +338,7 @@ void ExpectFreshStart(const SessionStart& s, size_t index)
     EXPECT_EQ(s.keysDown, 0) << "no key or action held over";
     EXPECT_EQ(s.stalePanels, "") << "screen panels left open or half-set";
     EXPECT_EQ(s.criminalLevel, 0.0f);
+    EXPECT_EQ(s.ambience, 1) << "the city's ambience on";
     EXPECT_EQ(s.cameraMode, 4) << "the scene's opening camera move";
 }
 
@@ -347,8 +354,17 @@ TEST_F(PlayTape, EverySessionOfARunStartsAsAfterAFreshStartAndFreesTheLastOnesWo
     // itself, so more sessions start than the script asked for.
     EXPECT_EQ(cycles.starts.size(), size_t(kContinues + 1)) << "continued " << kContinues << " times, then a new game";
     ASSERT_GE(cycles.starts.size(), size_t(kContinues));
-    for (size_t i = 0; i < cycles.starts.size(); ++i)
-        ExpectFreshStart(cycles.starts[i], i);
+    for (size_t i = 0; i < cycles.starts.size(); ++i) {
+        const SessionStart& s = cycles.starts[i];
+        ExpectFreshStart(s, i);
+        // The city is heard in every session, not in the first alone; a
+        // track that ends leaves a frame's gap before the next starts.
+        const test::AmbienceCount& heard = s.ambienceFrames;
+        EXPECT_GE(heard.heard * 4, heard.played * 3)
+            << "session " << i + 1 << ": an ambience track in " << heard.heard << " of " << heard.played
+            << " frames of play";
+        EXPECT_GT(heard.played, 0u) << "session " << i + 1;
+    }
 
     const SessionStart& first = cycles.starts.front();
     const SessionStart& newGame = cycles.starts.back();
