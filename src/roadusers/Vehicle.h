@@ -167,6 +167,9 @@ public:
     void DriveRace();
     void DrivePursuit();
     void BackOff();
+    // After standing blocked for long the car makes way: true when it left
+    // the streets or began backing off, which ends its driver's step.
+    bool MakeWayWhenBlocked();
     void DriveWorkshopRepair();
     void DriveWorkshopPaint();
     // 1 when a car blocks the way; a rival also learns which car (out).
@@ -228,6 +231,8 @@ public:
     float m_fPoliceVoiceTimer;
     std::int32_t m_bObstacle;
     float m_fObstacleTimer;
+    // Seconds the car has stood with a car blocking its way (not saved).
+    float m_fBlockedTimer = 0.0f;
     std::int32_t m_nResetStamp;
     CStaticObject* m_pLastContact;
     D3DXVECTOR3 m_Route[VEHICLE_ROUTE_SIZE];

@@ -24,6 +24,15 @@ D3DXVECTOR3 Forward(const CVehicle& car)
     return D3DXVECTOR3(car.m_matWorld._31, car.m_matWorld._32, car.m_matWorld._33);
 }
 
+// A random road route from a point, setting out towards another. False
+// when none could be made.
+bool FillRoadRoute(CVehicle& car, const D3DXVECTOR3& from, const D3DXVECTOR3& towards)
+{
+    car.m_nRoutePoints = car.m_nRouteIndex = 0;
+    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
+    return RouteCount(car) >= 2;
+}
+
 // A wander route onwards from the end of the old one (or from the car,
 // heading where it faces). False when none could be made.
 bool MakeWanderRoute(CVehicle& car)
@@ -37,10 +46,11 @@ bool MakeWanderRoute(CVehicle& car)
         Vec3Normalize(&direction, &direction);
         towards = from + direction * 100.0f;
     }
-    car.m_nRoutePoints = car.m_nRouteIndex = 0;
-    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
-    return RouteCount(car) >= 2;
+    return FillRoadRoute(car, from, towards);
 }
+
+// Seconds a car stands blocked before it makes way.
+constexpr float kBlockedWait = 5.0f;
 
 // The raised route point and the next one, for putting a racer back.
 void ResetOntoRoute(CVehicle& car)
@@ -101,6 +111,8 @@ void CVehicle::DriveTraffic()
         if (m_nKind != VEHICLE_POLICE && m_fSpeed < 5.0f)
             SoundHorn(*this);
     }
+    if (MakeWayWhenBlocked())
+        return;
 
     const CVehicle* player = g_pPlayerVehicle;
     if (m_nKind == VEHICLE_POLICE && g_PlayerStats.m_fCriminalLevel > 0.25f && player && player->m_nControlMode == 2 &&
@@ -201,6 +213,33 @@ void CVehicle::RaceCatchUp()
     m_UpgradeLevels[ENGINE] = kept[0];
     m_UpgradeLevels[TRANSMISSION] = kept[1];
     m_UpgradeLevels[CHASSIS] = kept[2];
+}
+
+// A car held for long behind a standing one makes way, so that a queue
+// does not keep the spawner's places for good: out of the camera's sight it
+// leaves the streets as a car left behind does; in sight it backs off and
+// then drives a new route back the way it came (a chasing police car takes
+// up its chase again).
+bool CVehicle::MakeWayWhenBlocked()
+{
+    if (!m_bObstacle || std::fabs(m_fSpeed) >= 5.0f) {
+        m_fBlockedTimer = 0.0f;
+        return false;
+    }
+    m_fBlockedTimer += g_GameTimer.m_fDelta;
+    if (m_fBlockedTimer <= kBlockedWait)
+        return false;
+    m_fBlockedTimer = m_fObstacleTimer = 0.0f;
+    m_bObstacle = 0;
+    m_bHandBrake = 0;
+    if (!PassesCarDrawRule()) {
+        m_bAlive = 0;
+        return true;
+    }
+    if (m_nAIState == AI_STATE_TRAFFIC)
+        FillRoadRoute(*this, m_vBodyPos, m_vBodyPos - Forward(*this) * 100.0f);
+    SetAIState(AI_STATE_BACKOFF);
+    return true;
 }
 
 // Reverses away from what holds the car, turning the other way.

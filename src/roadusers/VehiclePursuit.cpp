@@ -158,11 +158,16 @@ void CVehicle::DrivePursuit()
     DrivePursuitSpeed(*this, PursuitSpeed(*this, *player, local, d));
     SteerPursuit(*this, local);
     UpdateStuckTimer(*this, !m_bHandBrake && d > 8.0f);
-    if (m_fStuckTimer > 2.0f)
+    const bool stuck = m_fStuckTimer > 2.0f;
+    if (stuck)
         SetAIState(AI_STATE_BACKOFF);
     SoundHorn(*this);
+    // The chase does not look ahead: a car still held by the queue it stood
+    // in as traffic stands until it makes way.
     if (m_fBodyDamage >= 1.0f)
         GiveUpWrecked(*this, *player);
+    else if (!stuck)
+        MakeWayWhenBlocked();
 }
 
 int CVehicle::CheckCarAhead(CVehicle** out)

@@ -32,7 +32,8 @@ void CVehicle::Update()
     CModelInstance::m_Material = m_Material;
 
     UpdateBehaviour();
-    if (ShouldDespawn()) {
+    // The driver may have sent the car off the streets itself.
+    if (!m_bAlive || ShouldDespawn()) {
         m_bAlive = 0;
         return;
     }

@@ -243,8 +243,7 @@ TEST_F(TrafficCityTest, WreckThatOutlivesAPoliceRemovalLeavesTheNewCount)
 
 // The game's frames with the player wanted and standing at the street
 // start: once the first four police were left behind, new police come and
-// one gives chase. Other traffic is taken off the street as it comes, since
-// cars queueing behind a standing car can block the spawner for good.
+// one gives chase.
 TEST_F(TrafficCityTest, PursuitStartsAfterTheFirstPoliceHaveGone)
 {
     CVehicle* player = WantedPlayerWithFourPolice();
@@ -259,9 +258,6 @@ TEST_F(TrafficCityTest, PursuitStartsAfterTheFirstPoliceHaveGone)
         Frame(1.0f / 30.0f);
         g_Game.StepPhysics();
         g_VehicleManager.Update();
-        for (std::uint32_t i = g_VehicleManager.m_nCars; i-- > 1;)
-            if (g_VehicleManager.m_Cars[i]->m_nKind == VEHICLE_TRAFFIC)
-                g_VehicleManager.DestroyVehicle(g_VehicleManager.m_Cars[i]);
         for (const CVehicle* car : ListedPolice())
             if (car->m_nAIState == AI_STATE_PURSUIT)
                 chaser = car;

@@ -7,6 +7,7 @@
 #include "game/PlayerStats.h"
 #include "game/ShopScreens.h"
 #include "roadusers/Vehicle.h"
+#include "roadusers/VehicleManager.h"
 #include "shell/ProfileFile.h"
 #include "shell/VectorHelpers.h"
 #include "support/TapePlay.h"
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,17 @@ void RaiseCriminalLevel()
 void PlaceCarInEastLane()
 {
     const D3DXVECTOR3 at(463.0f, 18.0f, -1054.0f), ahead(463.0f, 18.0f, -1254.0f), up(0.0f, 1.0f, 0.0f);
+    g_pPlayerVehicle->Spawn(&at, &ahead, &up, 2, g_pPlayerVehicle->m_nKind, 1);
+    g_Landscape.ForceRestream();
+}
+
+// The continued car put where a new game starts, on the street facing
+// along it.
+void PlaceCarAtStreetStart()
+{
+    D3DXVECTOR3 at(226.0f, 0.0f, -730.0f);
+    at.y = GetExactAltitude(&at) + 1.5f;
+    const D3DXVECTOR3 ahead = at + D3DXVECTOR3(0.0f, 0.0f, 10.0f), up(0.0f, 1.0f, 0.0f);
     g_pPlayerVehicle->Spawn(&at, &ahead, &up, 2, g_pPlayerVehicle->m_nKind, 1);
     g_Landscape.ForceRestream();
 }
@@ -166,9 +180,9 @@ protected:
 };
 
 // A crime at a standstill: the police come, hold the car until the arrest,
-// and the scene books the fine and ends the chase. Police that leave are
-// replaced, and the one that arrives may be held up behind traffic queued at
-// the standing car for a while: the tape stands still for 72 s.
+// and the scene books the fine and ends the chase. The arrival takes most of
+// a minute: the wanted message holds the game 20 s, and a second pursuer
+// that bumps the car starts the arrest's five seconds again.
 TEST_F(CityScenesTape, PoliceArrestTheStandingCarAndBookTheFine)
 {
     test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(tools::SampleProfile()));
@@ -184,6 +198,59 @@ TEST_F(CityScenesTape, PoliceArrestTheStandingCarAndBookTheFine)
     EXPECT_EQ(g_TapeEnd.pursuit, 0);
     EXPECT_EQ(g_TapeEnd.arrestTimer, 0.0f);
     EXPECT_EQ(g_TapeEnd.scene, SCENE_IDLE);
+}
+
+// Traffic round a car left standing, frame by frame: the cars new to the
+// street (known by their object numbers) in each 20 s of the stand, the
+// most cars standing blocked at once, and the frame of the first arrest.
+struct StandWatch {
+    static constexpr unsigned kSpan = 20 * 50; // 20 s of the tape's 20 ms frames
+    std::set<std::uint32_t> seen;
+    int newCars[6] = {};
+    std::uint32_t mostBlocked = 0;
+    unsigned arrestFrame = 0;
+
+    void Look(unsigned frame, unsigned standFrom)
+    {
+        std::uint32_t blocked = 0;
+        for (std::uint32_t i = 1; i < g_VehicleManager.m_nCars; ++i) {
+            const CVehicle* car = g_VehicleManager.m_Cars[i];
+            blocked += car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f ? 1 : 0;
+            const bool fresh = seen.insert(car->m_nNumber).second;
+            const unsigned span = frame >= standFrom ? (frame - standFrom) / kSpan : 6;
+            if (fresh && span < 6)
+                ++newCars[span];
+        }
+        if (frame >= standFrom && frame < standFrom + 6 * kSpan)
+            mostBlocked = std::max(mostBlocked, blocked);
+        if (!arrestFrame && g_PlayerStats.m_nArrests > 0)
+            arrestFrame = frame;
+    }
+};
+
+// A car standing where a new game starts, at the busiest traffic: the cars
+// that queue behind it make way in time, so new traffic still comes after
+// two minutes; made wanted there, it is arrested within two minutes.
+TEST_F(CityScenesTape, TrafficKeepsComingRoundAStandingCarAndThePoliceReachIt)
+{
+    test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(tools::SampleProfile()));
+    constexpr unsigned kWantedFrame = kHookFrame + 6 * StandWatch::kSpan; // after 120 s standing
+    StandWatch watch;
+    m_script = [&watch](unsigned frame, HWND) {
+        if (frame == kHookFrame)
+            PlaceCarAtStreetStart();
+        if (frame == kWantedFrame)
+            g_PlayerStats.m_fCriminalLevel = 1.0f;
+        if (frame >= kHookFrame && g_pPlayerVehicle)
+            watch.Look(frame, kHookFrame);
+    };
+
+    ASSERT_TRUE(Play("street_start_standing.tape"));
+    EXPECT_GE(watch.mostBlocked, 4u) << "a queue formed behind the standing car";
+    for (int span = 3; span < 6; ++span)
+        EXPECT_GT(watch.newCars[span], 0) << "new cars in the stand's seconds " << span * 20 << " to " << span * 20 + 20;
+    EXPECT_EQ(g_TapeEnd.arrests, 1) << "arrested within 120 s of becoming wanted";
+    EXPECT_GT(watch.arrestFrame, kWantedFrame);
 }
 
 // A worn car driven into the workshop: the game opens the screen, the
