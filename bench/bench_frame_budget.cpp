@@ -18,7 +18,6 @@
 // the driver queued before it (work between two named steps, such as the
 // shadow smoothing, counts to the first); the frames themselves then run
 // slower.
-#include "game/GameInterface.h"
 #include "graphics/D3DRender.h"
 #include "platform/Backend.h"
 #include "platform/D3D9Gl.h"
@@ -30,8 +29,7 @@
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/GameSteps.h"
-#include "support/PlayHooks.h"
-#include "support/ScriptedDriver.h"
+#include "support/CityTour.h"
 #include "shell/WinMain.h"
 
 #include <algorithm>
@@ -244,71 +242,11 @@ plat::Tape DriveTape(unsigned frames)
     return tape;
 }
 
-// The crossings at the corners of the city's street grid, driven round in
-// turn: each leg is the game's own road route to the next corner.
-const D3DXVECTOR3 kCorners[] = {
-    {104.0f, 17.0f, -1104.0f},
-    {104.0f, 17.0f, -384.0f},
-    {464.0f, 17.0f, -384.0f},
-    {464.0f, 17.0f, -1104.0f},
-};
-constexpr int kCornerCount = int(sizeof kCorners / sizeof kCorners[0]);
-
-test::ScriptedDriver s_driver;
-D3DXVECTOR3 s_route[test::DRIVER_MAX_POINTS];
-int s_nextCorner = 0;
-int s_legs = 0;
-
-void PlanNextLeg()
-{
-    for (int tries = 0; tries < kCornerCount; ++tries) {
-        const D3DXVECTOR3& goal = kCorners[s_nextCorner];
-        s_nextCorner = (s_nextCorner + 1) % kCornerCount;
-        const int count =
-            test::PlanRoadRoute(g_pPlayerVehicle->m_vPosition, goal, s_route, test::DRIVER_MAX_POINTS);
-        if (count > 1) {
-            s_driver.Follow(s_route, count, false);
-            ++s_legs;
-            return;
-        }
-    }
-}
-
-float s_driven = 0.0f; // metres along the ground
-int s_messagesClosed = 0;
-D3DXVECTOR3 s_lastPosition{0.0f, 0.0f, 0.0f};
-
-// A message box that pauses the game (the first fare's call, a record, a
-// fine) is read and closed with Enter, as a player does, so the drive goes
-// on instead of measuring twenty seconds of a paused street behind the box.
-bool s_enterDown = false;
-
-bool CloseMessageBox(HWND window)
-{
-    if (s_enterDown) {
-        PostMessageA(window, WM_KEYUP, 13, 0);
-        s_enterDown = false;
-        return true;
-    }
-    if (!g_GameInterface.m_bMessageVisible || g_GameInterface.m_fMessageFade < 1.0f)
-        return false;
-    PostMessageA(window, WM_KEYDOWN, 13, 0);
-    s_enterDown = true;
-    ++s_messagesClosed;
-    return true;
-}
+test::CityTour s_tour;
 
 void DriveOn(unsigned, HWND window)
 {
-    if (!test::PlayerInControl() || CloseMessageBox(window))
-        return;
-    const D3DXVECTOR3 at = g_pPlayerVehicle->m_vPosition;
-    if (s_legs > 0)
-        s_driven += std::hypot(at.x - s_lastPosition.x, at.z - s_lastPosition.z);
-    s_lastPosition = at;
-    if (s_driver.PointCount() == 0 || s_driver.NextPoint() >= s_driver.PointCount() - 1)
-        PlanNextLeg();
-    s_driver.Step(window);
+    s_tour.Step(window);
 }
 
 void SetIni(std::string& ini, const std::string& key, const std::string& value)
@@ -483,7 +421,7 @@ int main(int argc, char** argv)
                 threads ? threads : "", distance.c_str(), s_frameMs.size(), s_warmUp, seconds);
     std::printf("%u cars and %u pedestrians at the end; the player's car drove %.0f m in %d legs, %d message boxes "
                 "closed\n",
-                s_carsAtEnd, s_humansAtEnd, s_driven, s_legs, s_messagesClosed);
+                s_carsAtEnd, s_humansAtEnd, double(s_tour.Driven()), s_tour.Legs(), s_tour.MessagesClosed());
     const double limit = 2.0 * median;
     const long over = std::count_if(s_frameMs.begin(), s_frameMs.end(), [limit](double ms) { return ms > limit; });
     std::printf("median %.3f ms, 99th percentile %.3f ms, worst %.3f ms (%.1f x median), %ld frames over 2 x median\n",

@@ -1,28 +1,38 @@
-// The soak: the whole game run headless at full traffic for many ticks with
-// a scripted driver touring the city through the driving keys. At the end
-// every car, pedestrian and prop stands at a finite place, the pools and the
-// physics world are within their sizes, and no error box was shown; LeakSanitizer
-// checks the heap when the program ends. The test command runs a short stretch;
-// scripts/soak.sh runs the full length (MORVAINE_SOAK_TICKS, MORVAINE_SOAK_DISTANCE).
-#include "game/PlayerStats.h"
+// The soak: the whole game run headless at full traffic for many ticks while
+// a scripted player tours the city's streets through the driving keys. It
+// asserts that the run drove (the distance along the ground), that the city
+// streamed sectors in and out around the moving car, and that the street
+// made its effects (skid marks, sparks, dust, blood) from the slots the pools
+// hand out; at the end every car, pedestrian and prop stands at a finite
+// place, the pools and the physics world are within their sizes, the memory
+// has not grown past what the first lap of the city took, and no error box
+// was shown; LeakSanitizer checks the heap when the program ends. The test
+// command runs a short stretch; scripts/soak.sh runs the full length
+// (MORVAINE_SOAK_TICKS, MORVAINE_SOAK_DISTANCE).
+#include "objects/BloodEffect.h"
+#include "objects/ParticleEffects.h"
+#include "objects/WaterCircles.h"
 #include "platform/Backend.h"
 #include "platform/D3D9Recording.h"
 #include "platform/InputTape.h"
 #include "platform/Win32.h"
-#include "platform/sound/SoundBackend.h"
 #include "roadusers/Human.h"
 #include "roadusers/HumanManager.h"
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/Game.h"
 #include "shell/WinMain.h"
+#include "support/CityTour.h"
 #include "support/TempDir.h"
+#include "world/Landscape.h"
+#include "world/LandscapeSector.h"
 #include "world/Prop.h"
 #include "world/PropManager.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,65 +73,149 @@ bool Finite(const D3DXVECTOR3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-struct SoakEnd {
-    bool reached = false;
-    int badCars = 0, badHumans = 0, badProps = 0;
-    std::uint32_t cars = 0, humans = 0, props = 0;
-    int bodies = -1;
-    long residentAfterWarmUp = 0, residentAtEnd = 0;
-    std::size_t heapAfterWarmUp = 0, heapAtEnd = 0;
+// The effects one pool started, at the least: the rises of its live count
+// from one look to the next (one that ended and one that started between
+// two looks are not told apart).
+class StartWatch {
+public:
+    void Look(unsigned frame, unsigned live, bool counted)
+    {
+        if (counted && live > m_nLive) {
+            if (m_nStarted == 0)
+                m_nFirstFrame = frame;
+            m_nStarted += live - m_nLive;
+        }
+        m_nLive = live;
+    }
+    unsigned Started() const { return m_nStarted; }
+    unsigned FirstFrame() const { return m_nFirstFrame; }
+
+private:
+    unsigned m_nLive = 0;
+    unsigned m_nStarted = 0;
+    unsigned m_nFirstFrame = 0;
 };
 
-SoakEnd s_soak;
-const unsigned kWarmUpTicks = 1000;
+// m/s: well below the driver's 45 km/h cruise, its turns and stops included.
+const double kLeastAverageSpeed = 4.0;
+// Metres of road driven for each sector streamed in and out, at the most.
+const float kMostMetresPerSector = 250.0f;
 
-// The sizes are taken once the city around the start has streamed in.
-void WatchWarmUp(unsigned frame, HWND)
+enum Effect { EFFECT_SKID_MARKS, EFFECT_SPARKS, EFFECT_DUST, EFFECT_BLOOD, EFFECTS };
+const char* const kEffectNames[EFFECTS] = {"skid marks", "sparks", "dust", "blood drops"};
+
+struct Soak {
+    test::CityTour tour;
+    unsigned tourFrom = 0; // the frame the player's car took its first leg
+    // Which map sectors were streamed in at the last look.
+    bool active[LANDSCAPE_MAX_SECTORS] = {};
+    unsigned sectorsIn = 0, sectorsOut = 0;
+    StartWatch effects[EFFECTS];
+    // The most memory the first lap of the city took.
+    long residentLap = 0;
+    std::size_t heapLap = 0;
+    bool lapDone = false;
+
+    bool reached = false;
+    int badCars = 0, badHumans = 0, badProps = 0;
+    std::uint32_t cars = 0, humans = 0, props = 0, activeSectors = 0;
+    int bodies = -1;
+    long residentAtEnd = 0;
+    std::size_t heapAtEnd = 0;
+};
+
+Soak* s_soak = nullptr;
+
+// Sectors streamed in and out since the last look, by their place on the map.
+void LookAtSectors(Soak& soak, bool counted)
 {
-    if (s_soak.residentAfterWarmUp == 0 && frame == kWarmUpTicks) {
-        s_soak.residentAfterWarmUp = ResidentKb();
-        s_soak.heapAfterWarmUp = LiveHeapBytes();
+    const int count = std::clamp(g_Landscape.m_nSectorsPerSide * g_Landscape.m_nSectorsPerSide, 0,
+                                 int(LANDSCAPE_MAX_SECTORS));
+    for (int i = 0; i < count; ++i) {
+        const CLandscapeSector* sector = g_Landscape.m_pSectors[i];
+        const bool active = sector && sector->m_bActive;
+        if (counted && active != soak.active[i])
+            ++(active ? soak.sectorsIn : soak.sectorsOut);
+        soak.active[i] = active;
     }
+}
+
+template <class Item, class Live>
+unsigned CountLive(const Item* items, int count, Live live)
+{
+    return unsigned(std::count_if(items, items + count, live));
+}
+
+void LookAtEffects(Soak& soak, unsigned frame, bool counted)
+{
+    const unsigned live[EFFECTS] = {
+        CountLive(g_WaterCircles.m_SkidTrails, SKID_TRAILS, [](const CSkidTrail& t) { return t.m_bActive != 0; }),
+        unsigned(std::clamp(g_ParticleEffects.m_nSparks, 0, int(PARTICLES_PER_POOL))),
+        unsigned(std::clamp(g_ParticleEffects.m_nDust, 0, int(PARTICLES_PER_POOL))),
+        CountLive(g_BloodEffect.m_Particles, BLOOD_DROPS, [](const CBloodParticle& d) { return d.m_bLive != 0; }),
+    };
+    for (int e = 0; e < EFFECTS; ++e)
+        soak.effects[e].Look(frame, live[e], counted);
+}
+
+// The memory's high mark while the first lap runs: by its end the car has
+// been everywhere the tour goes, with what each place streams in.
+void LookAtMemory(Soak& soak)
+{
+    if (soak.lapDone)
+        return;
+    soak.residentLap = std::max(soak.residentLap, ResidentKb());
+    soak.heapLap = std::max(soak.heapLap, LiveHeapBytes());
+    soak.lapDone = soak.tour.Legs() > test::CityTour::CornerCount();
+}
+
+void DriveAndWatch(unsigned frame, HWND window)
+{
+    Soak& soak = *s_soak;
+    soak.tour.Step(window);
+    const bool touring = soak.tour.Legs() > 0;
+    if (!touring)
+        return;
+    LookAtSectors(soak, soak.tourFrom != 0);
+    LookAtEffects(soak, frame, soak.tourFrom != 0);
+    if (frame % 50 == 0 || soak.tourFrom == 0)
+        LookAtMemory(soak);
+    if (soak.tourFrom == 0)
+        soak.tourFrom = frame;
 }
 
 void ReadSoakEnd(unsigned)
 {
-    s_soak.reached = true;
-    s_soak.cars = g_VehicleManager.m_nCars;
+    Soak& soak = *s_soak;
+    soak.reached = true;
+    soak.cars = g_VehicleManager.m_nCars;
     for (std::uint32_t i = 0; i < VEHICLE_MANAGER_CARS; ++i)
         if (CVehicle* car = g_VehicleManager.m_Cars[i])
-            s_soak.badCars += !Finite(car->m_vPosition);
-    s_soak.humans = g_HumanManager.m_nHumans;
+            soak.badCars += !Finite(car->m_vPosition);
+    soak.humans = g_HumanManager.m_nHumans;
     for (std::uint32_t i = 0; i < HUMAN_MANAGER_CAPACITY; ++i)
         if (CHuman* human = g_HumanManager.m_pHumans[i])
-            s_soak.badHumans += !Finite(human->m_vPosition);
-    s_soak.props = g_PropManager.m_nProps;
+            soak.badHumans += !Finite(human->m_vPosition);
+    soak.props = g_PropManager.m_nProps;
     for (std::uint32_t i = 0; i < PROP_POOL_SIZE && i < g_PropManager.m_nProps; ++i)
         if (CProp* prop = g_PropManager.m_pProps[i])
-            s_soak.badProps += !Finite(prop->m_vPosition);
+            soak.badProps += !Finite(prop->m_vPosition);
+    soak.activeSectors = g_Landscape.m_nActiveSectors;
     if (g_Game.m_pDynamicsWorld)
-        s_soak.bodies = g_Game.m_pDynamicsWorld->getNumCollisionObjects();
-    s_soak.residentAtEnd = ResidentKb();
-    s_soak.heapAtEnd = LiveHeapBytes();
+        soak.bodies = g_Game.m_pDynamicsWorld->getNumCollisionObjects();
+    soak.residentAtEnd = ResidentKb();
+    soak.heapAtEnd = LiveHeapBytes();
 }
 
-// The driver: the accelerator held, and a turn now and then, so the car
-// tours the blocks instead of pressing against one wall.
-plat::Tape DrivingTape(unsigned ticks)
+// Through the menu: the sample profile chosen and its game continued; the
+// tour drives from there.
+plat::Tape MenuTape(unsigned ticks)
 {
     plat::Tape tape;
     tape.end = ticks;
-    const WPARAM kUp = 38, kLeft = 37, kRight = 39;
-    // Through the menu: the sample profile chosen and its game continued.
     for (unsigned f : {20u, 40u}) {
         tape.events.push_back({f, WM_KEYDOWN, 13, 0});
         tape.events.push_back({f + 2, WM_KEYUP, 13, 0});
-    }
-    tape.events.push_back({100, WM_KEYDOWN, kUp, 0});
-    for (unsigned f = 400; f + 60 < ticks; f += 700) {
-        const WPARAM turn = (f / 700) % 3 == 2 ? kLeft : kRight;
-        tape.events.push_back({f, WM_KEYDOWN, turn, 0});
-        tape.events.push_back({f + 45, WM_KEYUP, turn, 0});
     }
     return tape;
 }
@@ -134,9 +228,25 @@ void SetIni(std::string& ini, const std::string& key, const std::string& value)
     ini.replace(at + 1, end - at - 1, key + "=" + value);
 }
 
-TEST(Soak, FullTrafficTourLeavesEverythingFiniteAndWithinItsPools)
+void PrintSoak(const Soak& soak, unsigned ticks, unsigned distance)
 {
-    const unsigned ticks = EnvNumber("MORVAINE_SOAK_TICKS", 1500);
+    std::printf("soak: %u ticks, distance %u: drove %.0f m in %d legs (%d message boxes closed, %d offers declined), "
+                "sectors %u in and %u out, %u active at the end\n",
+                ticks, distance, double(soak.tour.Driven()), soak.tour.Legs(), soak.tour.MessagesClosed(),
+                soak.tour.OffersDeclined(), soak.sectorsIn, soak.sectorsOut, soak.activeSectors);
+    std::printf("soak: the tour began at tick %u; effects started, at the least (from tick):", soak.tourFrom);
+    for (int e = 0; e < EFFECTS; ++e)
+        std::printf(" %u %s (%u)%s", soak.effects[e].Started(), kEffectNames[e], soak.effects[e].FirstFrame(),
+                    e + 1 < EFFECTS ? "," : "\n");
+    std::printf("soak: %u cars, %u pedestrians, %u props, %d bodies, resident %ld kB, heap %zu bytes (first lap's "
+                "most: %ld kB, %zu bytes%s)\n",
+                soak.cars, soak.humans, soak.props, soak.bodies, soak.residentAtEnd, soak.heapAtEnd, soak.residentLap,
+                soak.heapLap, soak.lapDone ? "" : ", lap unfinished");
+}
+
+TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
+{
+    const unsigned ticks = EnvNumber("MORVAINE_SOAK_TICKS", 2500);
     const unsigned distance = EnvNumber("MORVAINE_SOAK_DISTANCE", 2);
     test::ScopedTempDir dir;
     std::filesystem::copy(std::string(MORVAINE_BUILD_DIR) + "/run", dir.Path(),
@@ -146,6 +256,8 @@ TEST(Soak, FullTrafficTourLeavesEverythingFiniteAndWithinItsPools)
     SetIni(ini, "Distance", std::to_string(distance));
     test::WriteWholeFile(dir.File("Game.ini"), ini);
 
+    Soak soak;
+    s_soak = &soak;
     plat::SetHeadless(true);
     plat::ResetWindowing();
     plat::SetFrameBudget(0);
@@ -155,8 +267,8 @@ TEST(Soak, FullTrafficTourLeavesEverythingFiniteAndWithinItsPools)
     plat::KeepDeviceCalls(false);
     const unsigned boxesBefore = plat::MessageBoxCount();
     plat::g_pTapeEndObserver = ReadSoakEnd;
-    plat::g_pTapeFrameObserver = WatchWarmUp;
-    plat::Tape tape = DrivingTape(ticks);
+    plat::g_pTapeFrameObserver = DriveAndWatch;
+    const plat::Tape tape = MenuTape(ticks);
     plat::StartReplay(tape);
     const int status = WinMain(nullptr, nullptr, nullptr, 1);
     plat::g_pTapeEndObserver = nullptr;
@@ -165,27 +277,47 @@ TEST(Soak, FullTrafficTourLeavesEverythingFiniteAndWithinItsPools)
     plat::ResetWindowing();
     plat::KeepDeviceCalls(callsKept);
     g_bInGame = 0;
+    s_soak = nullptr;
+    PrintSoak(soak, ticks, distance);
 
     EXPECT_EQ(status, 0);
-    ASSERT_TRUE(s_soak.reached) << "the run ended before tick " << ticks;
+    ASSERT_TRUE(soak.reached) << "the run ended before tick " << ticks;
     EXPECT_EQ(plat::MessageBoxCount(), boxesBefore) << plat::LastMessageBoxText();
-    EXPECT_EQ(s_soak.badCars, 0);
-    EXPECT_EQ(s_soak.badHumans, 0);
-    EXPECT_EQ(s_soak.badProps, 0);
-    EXPECT_LE(s_soak.cars, std::uint32_t(VEHICLE_MANAGER_CARS));
-    EXPECT_LE(s_soak.humans, std::uint32_t(HUMAN_MANAGER_CAPACITY));
-    EXPECT_LE(s_soak.props, std::uint32_t(PROP_POOL_SIZE));
-    EXPECT_GE(s_soak.bodies, 1) << "the player's car at least";
-    EXPECT_LE(s_soak.bodies, int(VEHICLE_MANAGER_CARS + HUMAN_MANAGER_CAPACITY * 16 + PROP_POOL_SIZE));
-    // Only a long run tells growth from the city still settling.
-    if (ticks >= 20 * kWarmUpTicks) {
-        EXPECT_LE(double(s_soak.residentAtEnd), 1.05 * double(s_soak.residentAfterWarmUp));
-        EXPECT_LE(double(s_soak.heapAtEnd), 1.05 * double(s_soak.heapAfterWarmUp));
+    EXPECT_EQ(soak.badCars, 0);
+    EXPECT_EQ(soak.badHumans, 0);
+    EXPECT_EQ(soak.badProps, 0);
+    EXPECT_LE(soak.cars, std::uint32_t(VEHICLE_MANAGER_CARS));
+    EXPECT_LE(soak.humans, std::uint32_t(HUMAN_MANAGER_CAPACITY));
+    EXPECT_LE(soak.props, std::uint32_t(PROP_POOL_SIZE));
+    EXPECT_GE(soak.bodies, 1) << "the player's car at least";
+    EXPECT_LE(soak.activeSectors, std::uint32_t(LANDSCAPE_MAX_SECTORS));
+    EXPECT_LE(soak.bodies, int(VEHICLE_MANAGER_CARS + HUMAN_MANAGER_CAPACITY * 16 + PROP_POOL_SIZE));
+
+    // It drove, all the way: at the least a slow average over every tick
+    // since the first leg began, the stops, turns and scenes included.
+    ASSERT_NE(soak.tourFrom, 0u) << "the player's car never came under the player's control";
+    const double tourSeconds = double(ticks - soak.tourFrom) * tape.step / 1000.0;
+    EXPECT_GE(double(soak.tour.Driven()), kLeastAverageSpeed * tourSeconds)
+        << "the tour stalled: " << soak.tour.Legs() << " legs";
+    // The city streamed around the moving car, and kept on streaming.
+    const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));
+    EXPECT_GE(soak.sectorsIn, leastStreamed);
+    EXPECT_GE(soak.sectorsOut, leastStreamed);
+    // Braking cars leave skid marks, and wheels at the road's edges throw
+    // dust (the player's car throws about half of it: a car standing in
+    // traffic throws none); a whole lap at full traffic brings collisions
+    // and their sparks.
+    EXPECT_GE(soak.effects[EFFECT_SKID_MARKS].Started(), 1u);
+    EXPECT_GE(soak.effects[EFFECT_DUST].Started(), 1u);
+    if (soak.lapDone) {
+        EXPECT_GE(soak.effects[EFFECT_SPARKS].Started(), 1u);
     }
-    std::printf("soak: %u ticks, distance %u: %u cars, %u pedestrians, %u props, %d bodies, resident %ld kB, "
-                "heap %zu bytes (after warm-up: %ld kB, %zu bytes)\n",
-                ticks, distance, s_soak.cars, s_soak.humans, s_soak.props, s_soak.bodies, s_soak.residentAtEnd,
-                s_soak.heapAtEnd, s_soak.residentAfterWarmUp, s_soak.heapAfterWarmUp);
+    // Only a long run tells growth from the city still settling: past the
+    // first lap, the memory stays within what that lap took.
+    if (soak.lapDone) {
+        EXPECT_LE(double(soak.residentAtEnd), 1.05 * double(soak.residentLap));
+        EXPECT_LE(double(soak.heapAtEnd), 1.05 * double(soak.heapLap));
+    }
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+#include "support/CityTour.h"
+
+#include "game/GameInterface.h"
+#include "platform/Win32Window.h"
+#include "roadusers/Vehicle.h"
+#include "support/PlayHooks.h"
+
+#include <cmath>
+
+namespace test {
+
+namespace {
+
+// The crossings at the corners of the sample city's street grid.
+const D3DXVECTOR3 kCorners[] = {
+    {104.0f, 17.0f, -1104.0f},
+    {104.0f, 17.0f, -384.0f},
+    {464.0f, 17.0f, -384.0f},
+    {464.0f, 17.0f, -1104.0f},
+};
+constexpr int kCornerCount = int(sizeof kCorners / sizeof kCorners[0]);
+const WPARAM kEnter = 13, kEscape = 27;
+
+// The key that answers what the interface shows, once it has faded in, or
+// 0: Enter closes a message box, Esc turns a fare or a race down.
+WPARAM AnswerKey()
+{
+    const CGameInterface& ui = g_GameInterface;
+    if (ui.m_bMessageVisible && ui.m_fMessageFade >= 1.0f)
+        return kEnter;
+    const PopupMenuPanel& popup = ui.m_PopupMenuPanel;
+    if (popup.m_bPopupOpen && popup.m_nPopupMode == POPUP_TAXI_OFFER && popup.m_fPopupFade >= 1.0f)
+        return kEscape;
+    const RaceOfferPanel& race = ui.m_RaceOfferPanel;
+    if (race.m_bRaceOfferOpen && race.m_fRaceOfferFade >= 1.0f)
+        return kEscape;
+    return 0;
+}
+
+} // namespace
+
+int CityTour::CornerCount()
+{
+    return kCornerCount;
+}
+
+void CityTour::PlanNextLeg()
+{
+    for (int tries = 0; tries < kCornerCount; ++tries) {
+        const D3DXVECTOR3& goal = kCorners[m_nNextCorner];
+        m_nNextCorner = (m_nNextCorner + 1) % kCornerCount;
+        const int count = PlanRoadRoute(g_pPlayerVehicle->m_vPosition, goal, m_Route, DRIVER_MAX_POINTS);
+        if (count > 1) {
+            m_Driver.Follow(m_Route, count, false);
+            ++m_nLegs;
+            return;
+        }
+    }
+}
+
+// The key goes down on one frame and up on the next.
+bool CityTour::Answer(HWND window)
+{
+    if (m_nKeyDown) {
+        PostMessageA(window, WM_KEYUP, m_nKeyDown, 0);
+        m_nKeyDown = 0;
+        return true;
+    }
+    m_nKeyDown = AnswerKey();
+    if (!m_nKeyDown)
+        return false;
+    PostMessageA(window, WM_KEYDOWN, m_nKeyDown, 0);
+    m_nMessagesClosed += m_nKeyDown == kEnter;
+    m_nOffersDeclined += m_nKeyDown == kEscape;
+    return true;
+}
+
+// A message box or an offer is answered first, whatever runs (a box may
+// wait for Enter in a scene). Only frame-to-frame moves under the player's
+// keys count as driven: a scene may put the car elsewhere. Control given
+// back (a scene may have let the keys go, or moved the car off the route)
+// starts a fresh leg from where the car stands, with every key let go first.
+void CityTour::Step(HWND window)
+{
+    if (Answer(window))
+        return;
+    if (!PlayerInControl()) {
+        m_bInControl = false;
+        return;
+    }
+    const D3DXVECTOR3 at = g_pPlayerVehicle->m_vPosition;
+    if (!m_bInControl && m_nLegs > 0)
+        m_Driver.Halt(window);
+    else if (m_nLegs > 0)
+        m_fDriven += std::hypot(at.x - m_vLastPosition.x, at.z - m_vLastPosition.z);
+    m_bInControl = true;
+    m_vLastPosition = at;
+    if (m_Driver.PointCount() == 0 || m_Driver.NextPoint() >= m_Driver.PointCount() - 1)
+        PlanNextLeg();
+    m_Driver.Step(window);
+}
+
+} // namespace test
