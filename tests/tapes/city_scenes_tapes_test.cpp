@@ -180,9 +180,9 @@ protected:
 };
 
 // A crime at a standstill: the police come, hold the car until the arrest,
-// and the scene books the fine and ends the chase. The arrival takes most of
-// a minute: the wanted message holds the game 20 s, and a second pursuer
-// that bumps the car starts the arrest's five seconds again.
+// and the scene books the fine and ends the chase. The player answers the
+// police's warning at once (left alone it holds the game 20 s); a second
+// pursuer that bumps the car still starts the arrest's five seconds again.
 TEST_F(CityScenesTape, PoliceArrestTheStandingCarAndBookTheFine)
 {
     test::WriteWholeFile(m_dir.File("Save/Profile01.sav"), tools::EncodeProfile(tools::SampleProfile()));

@@ -43,4 +43,7 @@ ini Act04=39
 22 keyup 13 0
 40 keydown 13 0
 42 keyup 13 0
-end 3600
+# the police's warning holds the game until it is answered: Enter, as a player does
+800 keydown 13 0
+802 keyup 13 0
+end 2680
