@@ -219,10 +219,12 @@ void CVehicle::RaceCatchUp()
 // does not keep the spawner's places for good: out of the camera's sight it
 // leaves the streets as a car left behind does; in sight it backs off and
 // then drives a new route back the way it came (a chasing police car takes
-// up its chase again).
+// up its chase again). Only the street's own cars make way: the player's car
+// driving the introduction keeps its route and its place.
 bool CVehicle::MakeWayWhenBlocked()
 {
-    if (!m_bObstacle || std::fabs(m_fSpeed) >= 5.0f) {
+    const bool streetCar = m_nKind == VEHICLE_TRAFFIC || m_nKind == VEHICLE_POLICE;
+    if (!streetCar || !m_bObstacle || std::fabs(m_fSpeed) >= 5.0f) {
         m_fBlockedTimer = 0.0f;
         return false;
     }

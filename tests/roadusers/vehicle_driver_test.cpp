@@ -216,6 +216,52 @@ TEST_F(DriverTest, TrafficBacksOffOnlyWhenStuckAlone)
     EXPECT_EQ(car->m_fStuckTimer, 0.0f);
 }
 
+// A car held behind a standing one for long makes way: out of the camera's
+// sight a street car leaves, in sight it backs off onto a new route. The
+// player's car driving the introduction is never sent away nor re-routed.
+TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool seen, introduction;
+        bool alive;
+        int state; // after six seconds held
+    } const cases[] = {
+        {"traffic out of sight", VEHICLE_TRAFFIC, false, false, false, AI_STATE_TRAFFIC},
+        {"traffic in sight", VEHICLE_TRAFFIC, true, false, true, AI_STATE_BACKOFF},
+        {"police out of sight", VEHICLE_POLICE, false, false, false, AI_STATE_TRAFFIC},
+        {"the introduction's car out of sight", VEHICLE_PLAYER, false, true, true, AI_STATE_TRAFFIC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* car = Listed(c.kind);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        const D3DXVECTOR3 routeEnd = car->m_Route[19];
+        CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
+        StraightRoute(ahead, 20);
+        if (c.introduction) {
+            g_pPlayerVehicle = car;
+            g_CityLogic.m_nScene = SCENE_NEW_GAME;
+        }
+        for (int i = 0; i < 360 && car->m_bAlive && car->m_nAIState == AI_STATE_TRAFFIC; ++i) {
+            car->m_bVisible = c.seen ? 1 : 0;
+            car->m_fCameraDistance = c.seen ? 10.0f : 100.0f;
+            car->m_fSpeed = 0.0f;
+            car->DriveTraffic();
+        }
+        EXPECT_EQ(car->m_bAlive != 0, c.alive);
+        EXPECT_EQ(car->m_nAIState, c.state);
+        if (c.introduction) {
+            EXPECT_EQ(car->m_Route[19], routeEnd) << "the introduction's route is kept";
+        }
+        g_CityLogic.SetScene(0, nullptr, nullptr);
+        g_pPlayerVehicle = nullptr;
+        g_VehicleManager.m_nCars = 0;
+    }
+}
+
 // The work counts its smoke puffs, one each 0.1 s of game time, so it lasts
 // as long at any frame rate.
 TEST_F(DriverTest, WorkshopWorkLastsItsTimeWhateverTheFrameRate)
