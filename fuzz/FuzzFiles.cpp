@@ -10,7 +10,10 @@
 #include "shell/Settings.h"
 #include "writers/FileBytes.h"
 
+#include <sanitizer/common_interface_defs.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -83,9 +86,30 @@ __attribute__((no_sanitize("coverage"), noinline)) std::uint32_t HashBytes(const
     return h;
 }
 
+// What SetUpTarget returned, and whether libFuzzer has begun on the inputs.
+bool s_TargetReady = false;
+bool s_InputsBegun = false;
+
+// A set-up step reached while an input runs: its time would count against
+// that input's timeout. The run stops here, so the step is moved into the
+// target's SetUpTarget rather than found by a busy machine as a "timeout".
+void RequireSetUpTime(const char* step)
+{
+    if (!s_InputsBegun)
+        return;
+    // Printed where the sanitizers report, which libFuzzer keeps open when
+    // it closes the target's own stderr (-close_fd_mask=2).
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "SUMMARY: one-time set-up (%s) inside an input: do it in SetUpTarget",
+                  step);
+    __sanitizer_report_error_summary(summary);
+    std::abort();
+}
+
 } // namespace
 
-// libFuzzer calls this once before it reads its arguments. The program's own
+// libFuzzer calls this once before it reads its arguments and before it
+// starts any timer: its alarm looks only at an input that is running. The program's own
 // name must stay as it was given (libFuzzer checks).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -99,6 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     pointers.push_back(nullptr);
     *argv = pointers.data();
     fuzz::EnterScratchDirectory();
+    s_TargetReady = fuzz::SetUpTarget();
     return 0;
 }
 
@@ -124,10 +149,11 @@ void EnterScratchDirectory()
     fs::current_path(s_Scratch, ec);
 }
 
-void BeginInput(const std::uint8_t* data, std::size_t size)
+bool BeginInput(const std::uint8_t* data, std::size_t size)
 {
-    EnterScratchDirectory();
+    s_InputsBegun = true;
     std::srand(HashBytes(data, size));
+    return s_TargetReady;
 }
 
 void StartLooseFilesAndSilentAudio()
@@ -135,6 +161,7 @@ void StartLooseFilesAndSilentAudio()
     static bool started = false;
     if (started)
         return;
+    RequireSetUpTime("loose files and audio");
     started = true;
     g_bFileManager = 0;
     g_FileManager.Init();
@@ -145,6 +172,7 @@ bool StartHeadlessGame(bool physics, void (*writeFiles)())
 {
     static bool started = false;
     if (!started) {
+        RequireSetUpTime("headless game");
         started = true;
         g_D3DRender.m_pDevice = HeadlessDevice();
         StartLooseFilesAndSilentAudio();
@@ -162,6 +190,7 @@ IDirect3DDevice9* HeadlessDevice()
     static IDirect3DDevice9* device = nullptr;
     if (d3d)
         return device;
+    RequireSetUpTime("headless device");
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!d3d)
         return nullptr;
@@ -189,11 +218,13 @@ void SetFile(const std::string& path, const std::string& bytes)
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
+    RequireSetUpTime(path.c_str());
     tools::WriteFileBytes(path, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
+    RequireSetUpTime(path.c_str());
     tools::WriteFileBytes(path, bytes);
 }
 

@@ -19,10 +19,20 @@ namespace fuzz {
 // platform layer to headless.
 void EnterScratchDirectory();
 
+// The target's one-time set-up, defined by every target: what it starts
+// (device, loose files, audio, physics) and the fixed files it writes around
+// its inputs. LLVMFuzzerInitialize runs it once, in the scratch directory,
+// before the first input: libFuzzer's -timeout counts only the time inside
+// LLVMFuzzerTestOneInput, so a set-up slowed by busy cores is never taken
+// for a slow input. False when the target cannot run (no device made).
+bool SetUpTarget();
+
 // The start of every input: the one process-wide generator is seeded from
 // the input's own bytes, so a finding on a random branch replays from its
-// file alone, whatever ran before it.
-void BeginInput(const std::uint8_t* data, std::size_t size);
+// file alone, whatever ran before it. From the first input on, the set-up
+// helpers below stop the run if they would start or write anything: that
+// belongs in SetUpTarget. Returns what SetUpTarget returned (false: skip).
+bool BeginInput(const std::uint8_t* data, std::size_t size);
 
 // Loose files ("File manager" 0) and the audio manager started on the silent
 // output, once per process.
@@ -34,8 +44,9 @@ void StartLooseFilesAndSilentAudio();
 // made (nothing can be loaded then).
 bool StartHeadlessGame(bool physics, void (*writeFiles)() = nullptr);
 
-// A small headless 3-D device made once per process and kept for the whole
-// run, as the game keeps its own; null when none could be made.
+// A small headless 3-D device made once per process (in SetUpTarget) and
+// kept for the whole run, as the game keeps its own; null when none could be
+// made.
 IDirect3DDevice9* HeadlessDevice();
 
 // Holds bytes as the file at path for every read that follows (the input of
@@ -43,7 +54,8 @@ IDirect3DDevice9* HeadlessDevice();
 void SetFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 void SetFile(const std::string& path, const std::string& bytes);
 
-// Writes bytes to a path below the working directory (folders made as needed).
+// Writes bytes to a path below the working directory (folders made as
+// needed); a fixed file of the set-up, never written during an input.
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -63,10 +63,14 @@ void WalkTheGround()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(true, WriteSmallWorld) && g_Game.m_pDynamicsWorld;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(true, WriteSmallWorld) || !g_Game.m_pDynamicsWorld)
+    if (!fuzz::BeginInput(data, size))
         return 0;
     fuzz::SetFile("Data/Landscape/AltitudeMap.dat", AltitudeFile(data, size));
     fuzz::EmptyLandscapeMaps();

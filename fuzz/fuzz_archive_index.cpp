@@ -18,6 +18,11 @@ constexpr std::uint32_t kOpenedEntries = 16;
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);

@@ -21,10 +21,14 @@ void WriteSampleObjects()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(false, WriteSampleObjects);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(false, WriteSampleObjects) || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     const int variant = static_cast<int>(data[0] & 0x3F) - 1;
     const int closeFile = data[0] & 0x80;

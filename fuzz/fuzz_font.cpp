@@ -21,10 +21,14 @@ void WriteAtlas()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(false, WriteAtlas);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(false, WriteAtlas))
+    if (!fuzz::BeginInput(data, size))
         return 0;
     std::string chars;
     std::string mask;

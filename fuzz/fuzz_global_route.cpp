@@ -37,10 +37,15 @@ const std::string& RouteFile(const std::string& compact)
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    fuzz::StartLooseFilesAndSilentAudio();
     std::string wayPoints;
     std::string compact;
     fuzz::SplitInput(data, size, &wayPoints, &compact, 3);

@@ -26,10 +26,14 @@ void WriteSampleFigure()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(false, WriteSampleFigure);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(false, WriteSampleFigure) || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     g_D3DRender.m_bPerStageConstant = data[0] & 0x80 ? 1 : 0;
     fuzz::SetFile("Data/Fuzz/Main.obj", data + 1, size - 1);

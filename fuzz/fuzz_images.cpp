@@ -9,12 +9,16 @@
 
 #include <cstring>
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::HeadlessDevice() != nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    IDirect3DDevice9* device = fuzz::HeadlessDevice();
-    if (!device)
+    if (!fuzz::BeginInput(data, size))
         return 0;
+    IDirect3DDevice9* device = fuzz::HeadlessDevice();
     IDirect3DTexture9* texture = nullptr;
     if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(device, data, static_cast<UINT>(size), D3DX_DEFAULT,
                                                       D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,

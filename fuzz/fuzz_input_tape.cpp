@@ -23,6 +23,11 @@ void DrainMessages()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);

@@ -4,6 +4,11 @@
 #include "shell/Input.h"
 #include "shell/Settings.h"
 
+bool fuzz::SetUpTarget()
+{
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);

@@ -14,12 +14,8 @@
 
 namespace {
 
-void WriteFixedFilesOnce()
+void WriteFixedFiles()
 {
-    static bool written = false;
-    if (written)
-        return;
-    written = true;
     tools::LandscapeMaps maps;
     for (std::size_t i = 0; i < maps.altitude.size(); ++i)
         maps.altitude[i] = static_cast<float>(i % 37);
@@ -31,12 +27,17 @@ void WriteFixedFilesOnce()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    g_D3DRender.m_pDevice = fuzz::HeadlessDevice();
+    WriteFixedFiles();
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    fuzz::StartLooseFilesAndSilentAudio();
-    g_D3DRender.m_pDevice = fuzz::HeadlessDevice();
-    WriteFixedFilesOnce();
     fuzz::SetFile("Data/Landscape/LandscapeData.obj", data, size);
     fuzz::EmptyLandscapeMaps();
     if (g_Landscape.Init() && g_Landscape.m_fWorldSize > 0.0f)

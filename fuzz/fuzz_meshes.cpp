@@ -6,10 +6,14 @@
 #include "shell/FileManager.h"
 #include "shell/Settings.h"
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(false);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(false) || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     const std::uint32_t format = data[0] % 9; // 8 is one past the last format
     fuzz::SetFile("Data/Fuzz.msh", data + 1, size - 1);

@@ -23,6 +23,11 @@ void ReadAllLines(const char* path, std::uint32_t mode, std::uint32_t capacity)
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);

@@ -65,10 +65,14 @@ void UseLoadedGame()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartWithSampleCars();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartWithSampleCars())
+    if (!fuzz::BeginInput(data, size))
         return 0;
     fuzz::SetFile("Save/Profile01.sav", data, size);
     g_nProfile = 0;

@@ -10,13 +10,17 @@
 #include <cstring>
 #include <memory>
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    // The folder listing sees the file on disk; its bytes are the input's.
+    fuzz::WriteFile("Save/Profile03.sav", std::string());
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    fuzz::StartLooseFilesAndSilentAudio();
-    // The folder listing sees the file on disk; its bytes are the input's.
-    static const bool listed = (fuzz::WriteFile("Save/Profile03.sav", std::string()), true);
-    static_cast<void>(listed);
     fuzz::SetFile("Save/Profile03.sav", data, size);
     static auto menu = std::make_unique<CGameMenu>();
     menu->ListProfiles();

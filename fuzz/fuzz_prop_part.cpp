@@ -33,10 +33,14 @@ std::string Head(int pick)
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(true, WritePropMeshes);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(true, WritePropMeshes) || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     const int pick = data[0] & 3;
     const std::string path = pick == 0 ? "Data/Fuzz/InfoScreen/Main.obj" : "Data/Fuzz/Main.obj";

@@ -61,10 +61,14 @@ void BuildProgramSources(const plat::fx::EffectFile& file)
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(false);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(false) || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     static const char* const kFiles[] = {"Data/Misc/RenderTechniques_00.dat", "Data/Misc/RenderTechniques_11.dat",
                                          "Data/Misc/RenderTechniques_14.dat", "Data/Misc/RenderTechniques_20.dat"};

@@ -15,22 +15,6 @@ namespace {
 
 const char kSound[] = "Data/Audio/Fuzz.wav";
 
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    fuzz::StartLooseFilesAndSilentAudio();
-    // The other archives are there and empty, so opening them says nothing.
-    for (const char* name : {"Objects", "World", "Textures"}) {
-        fuzz::WriteFile(std::string("Data/") + name + ".hdr", std::string(4, '\0'));
-        fuzz::WriteFile(std::string("Data/") + name + ".pak", std::string());
-    }
-    g_bFileManager = 1;
-    g_FileManager.Init();
-}
-
 // The SD table read afresh from this input's index and body.
 void LoadSoundArchive(const std::uint8_t* data, std::size_t size)
 {
@@ -43,10 +27,22 @@ void LoadSoundArchive(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    // The other archives are there and empty, so opening them says nothing.
+    for (const char* name : {"Objects", "World", "Textures"}) {
+        fuzz::WriteFile(std::string("Data/") + name + ".hdr", std::string(4, '\0'));
+        fuzz::WriteFile(std::string("Data/") + name + ".pak", std::string());
+    }
+    g_bFileManager = 1;
+    g_FileManager.Init();
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    StartOnce();
     LoadSoundArchive(data, size);
     ForgetFileFailures();
     CGameSound* sounds[3] = {g_AudioManager.LoadSound(kSound, SOUND_STEREO, 1.0f, 100.0f),

@@ -19,10 +19,15 @@ struct CountTriangles : btTriangleCallback {
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    fuzz::StartLooseFilesAndSilentAudio();
     static CLandscapeSector sector;
     std::snprintf(sector.m_szDir, sizeof sector.m_szDir, "%s", "Data/Landscape/10_14");
     fuzz::SetFile("Data/Landscape/10_14/MeshShape.dat", data, size);

@@ -3,6 +3,11 @@
 #include "FuzzFiles.h"
 #include "shell/Settings.h"
 
+bool fuzz::SetUpTarget()
+{
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);

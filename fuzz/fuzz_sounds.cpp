@@ -4,10 +4,15 @@
 #include "shell/AudioManager.h"
 #include "shell/GameSound.h"
 
+bool fuzz::SetUpTarget()
+{
+    fuzz::StartLooseFilesAndSilentAudio();
+    return true;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::BeginInput(data, size);
-    fuzz::StartLooseFilesAndSilentAudio();
     fuzz::SetFile("Data/Audio/Fuzz.wav", data, size);
     for (DWORD kind : {0u, 1u}) {
         CGameSound* sound = g_AudioManager.LoadSound("Data/Audio/Fuzz.wav", kind, 1.0f, 100.0f);

@@ -31,10 +31,14 @@ void WriteSampleProps()
 
 } // namespace
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartHeadlessGame(true, WriteSampleProps);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartHeadlessGame(true, WriteSampleProps))
+    if (!fuzz::BeginInput(data, size))
         return 0;
     fuzz::SetFile("Data/Landscape/10_14/StaticObjects.obj", data, size);
     static CLandscapeSector sector;

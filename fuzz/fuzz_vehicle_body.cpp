@@ -5,10 +5,14 @@
 #include "roadusers/VehicleBody.h"
 #include "shell/SaveRecord.h"
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartWithSampleCars();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartWithSampleCars())
+    if (!fuzz::BeginInput(data, size))
         return 0;
     VehicleBodyLayout layout;
     ParseVehicleBody(data, size, &layout);

@@ -3,10 +3,14 @@
 // spawned so its physics is built from whatever the file gave.
 #include "CarFuzz.h"
 
+bool fuzz::SetUpTarget()
+{
+    return fuzz::StartWithSampleCars();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::BeginInput(data, size);
-    if (!fuzz::StartWithSampleCars() || size == 0)
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     const int kind = data[0] & 3;
     fuzz::SetFile("Data/Fuzz/Main.obj", data + 1, size - 1);

@@ -35,17 +35,21 @@ void LookUpEverywhere()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+bool fuzz::SetUpTarget()
 {
-    fuzz::BeginInput(data, size);
     fuzz::StartLooseFilesAndSilentAudio();
     // The landscape around the place map: the sample city's frame and
     // altitudes without a route (the route has a target of its own).
-    static const bool landscapeWritten = tools::WriteLandscapeFiles(".", tools::SampleCityMaps(), 0) &&
-                                         std::filesystem::remove("Data/Landscape/WayPointsMap.dat");
-    static_cast<void>(landscapeWritten);
+    if (tools::WriteLandscapeFiles(".", tools::SampleCityMaps(), 0))
+        std::filesystem::remove("Data/Landscape/WayPointsMap.dat");
     fuzz::WriteLandscapeTextures();
-    if (size == 0)
+    fuzz::HeadlessDevice();
+    return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (!fuzz::BeginInput(data, size) || size == 0)
         return 0;
     const int pick = data[0] % 3;
     // Only the landscape draws on the device. Without one the field objects

@@ -67,6 +67,9 @@ max_len() {
     *) echo 0 ;;
   esac
 }
+# -timeout counts the time of one input only: a target's one-time set-up
+# (its device, its fixed files) runs in its SetUpTarget before the first
+# input, where libFuzzer times nothing, so busy cores make no false timeout.
 run_target() {
   local target=$1
   local name="${target#fuzz_}"
