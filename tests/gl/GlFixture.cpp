@@ -1,5 +1,6 @@
 #include "GlFixture.h"
 
+#include "support/FailureFiles.h"
 #include "support/HeadlessDevice.h"
 
 #include <algorithm>
@@ -102,13 +103,6 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance)
     return true;
 }
 
-static std::string FailureFolder()
-{
-    const std::string folder = std::string(MORVAINE_BUILD_DIR) + "/gl-failures";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 ::testing::AssertionResult ImagesMatch(const std::string& name, const plat::Pixels& actual,
                                        const plat::Pixels& expected, int tolerance, size_t maxPixels)
 {
@@ -130,7 +124,7 @@ static std::string FailureFolder()
     }
     if (differing <= maxPixels)
         return ::testing::AssertionSuccess();
-    const std::string base = FailureFolder() + "/" + name;
+    const std::string base = (test::FailureFilesDir() / name).string();
     plat::WritePng((base + "-actual.png").c_str(), actual);
     plat::WritePng((base + "-diff.png").c_str(), diff);
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than " << tolerance

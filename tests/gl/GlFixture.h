@@ -60,8 +60,9 @@ protected:
 };
 
 // Channel difference above tolerance in more than maxPixels pixels fails;
-// the actual image and a difference image are then written next to the
-// test binary (gl-failures/<name>-actual.png, -diff.png).
+// the actual image and a difference image are then written into the test's
+// own folder for failures (<name>-actual.png, -diff.png; the message names
+// them), which is kept when the test fails.
 ::testing::AssertionResult ImagesMatch(const std::string& name, const plat::Pixels& actual,
                                        const plat::Pixels& expected, int tolerance, size_t maxPixels);
 // Compares with tests/gl/ref/<name>.png; MORVAINE_UPDATE_REFERENCES=1 writes

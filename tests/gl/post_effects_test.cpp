@@ -27,10 +27,12 @@
 #include "world/Prop.h"
 #include "world/PropManager.h"
 #include "world/Sky.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace gltest {
@@ -251,13 +253,15 @@ TEST_F(PostEffectsTest, ShadowSmoothingKeepsSingleTexelCastersOfTheLargestMap)
 // a failure.
 class WarmGameTest : public PostEffectsTest {
 protected:
-    // The sample city's folder stays the current one until the game ends:
-    // what comes in play loads from it.
+    // The game plays in a copy of the sample city, its folder the current
+    // one until the test ends: what comes in play loads from it, and what
+    // the game writes (its log) stays there.
     // At night the clock stands at midnight when the game loads.
     void StartGame(bool night = false)
     {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(MORVAINE_BUILD_DIR) + "/run");
+        m_city = std::make_unique<test::ScopedTempDir>();
+        std::filesystem::copy(std::string(MORVAINE_BUILD_DIR) + "/run", m_city->Path(),
+                              std::filesystem::copy_options::recursive);
         g_bFileManager = 0;
         g_FileManager.Init();
         ASSERT_EQ(g_Game.Init(), 1);
@@ -288,8 +292,7 @@ protected:
         g_bInGame = 0;
         g_GameMenu.m_bOpen = 0;
         g_GameTimer.Reset();
-        if (!m_previous.empty())
-            std::filesystem::current_path(m_previous);
+        m_city.reset();
         PostEffectsTest::TearDown();
     }
     // Frames of play as the main loop runs them, 40 ms apart: each drawn
@@ -321,7 +324,7 @@ protected:
     }
 
     size_t m_warm = 0;
-    std::filesystem::path m_previous;
+    std::unique_ptr<test::ScopedTempDir> m_city;
     static inline int s_compiles = 0;
     static inline int s_frame = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/Backend.h"
 #include "platform/SdlWindow.h"
 #include "platform/Win32.h"
+#include "support/FailureFiles.h"
 #include "support/HeadlessDevice.h"
 
 #include <cstdlib>
@@ -44,8 +45,10 @@ protected:
 
 TEST_F(WindowDeviceTest, FramesArePresentedInTheWindowAndTheScreenshotIsTaken)
 {
-    const std::string shot = std::string(MORVAINE_BUILD_DIR) + "/gl-window-screenshot.png";
-    std::filesystem::remove(shot);
+    // Kept for a look when the test fails.
+    const std::filesystem::path folder = test::FailureFilesDir();
+    ASSERT_FALSE(folder.empty());
+    const std::string shot = (folder / "window-screenshot.png").string();
     setenv("MORVAINE_SCREENSHOT", shot.c_str(), 1);
     setenv("MORVAINE_SCREENSHOT_FRAME", "2", 1);
     ASSERT_TRUE(plat::GlDeviceChosen());

@@ -2,8 +2,12 @@
 // clip plane and render targets.
 #include "GlFixture.h"
 
+#include "support/FailureFiles.h"
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace gltest {
 namespace {
@@ -368,7 +372,9 @@ TEST_F(WorldTest, LitFoggedTexturedSceneMatchesReference)
     texture->Release();
 }
 
-// The comparison itself: a picture with a shifted square must not pass.
+// The comparison itself: a picture with a shifted square must not pass, and
+// its pictures go into the test's own folder for failures, which the
+// message names.
 TEST_F(WorldTest, ComparisonRejectsAWrongImage)
 {
     plat::Pixels expected;
@@ -380,7 +386,12 @@ TEST_F(WorldTest, ComparisonRejectsAWrongImage)
             expected.argb[size_t(y) * kWidth + x] = 0xFFFFFFFF;
     DrawRect(22, 20, 42, 40, 0xFFFFFFFF); // two pixels to the right
     const plat::Pixels frame = Frame();
-    EXPECT_FALSE(ImagesMatch("deliberately_wrong", frame, expected, 3, 16));
+    const ::testing::AssertionResult wrong = ImagesMatch("deliberately_wrong", frame, expected, 3, 16);
+    EXPECT_FALSE(wrong);
+    const std::filesystem::path pictures = test::FailureFilesDir() / "deliberately_wrong";
+    EXPECT_NE(std::string(wrong.message()).find(pictures.string()), std::string::npos) << wrong.message();
+    for (const char* picture : {"-actual.png", "-diff.png"})
+        EXPECT_TRUE(std::filesystem::exists(pictures.string() + picture)) << picture;
     DrawRect(20, 20, 22, 40, 0xFFFFFFFF);
     device->Clear(1, std::vector<D3DRECT>{{40, 20, 42, 40}}.data(), D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     EXPECT_TRUE(ImagesMatch("deliberately_right", Frame(), expected, 3, 16));
