@@ -10,7 +10,9 @@
 #include "game/MessageIds.h"
 #include "game/ScreenKeys.h"
 #include "roadusers/VehicleManager.h"
+#include "shell/Game.h"
 #include "shell/ProfileFile.h"
+#include "shell/WinMain.h"
 
 #include <gtest/gtest.h>
 
