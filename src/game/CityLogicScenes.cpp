@@ -218,6 +218,13 @@ void CCityLogic::UpdateArrest()
         g_VehicleManager.RemovePoliceCars();
         m_pCar->SetControlMode(2);
         m_pCar->ResetToRoad(nullptr, nullptr);
+        // The road reset leaves a car that still rolls (rammed in the last
+        // moments) or has no road near where it is, and with it the circling
+        // camera: the driving view comes back here whatever the reset did.
+        RestoreDrivingView();
+        if (camera)
+            camera->ResetChaseOffsets();
+        g_GameTimer.m_fTimeScale = 1.0f;
         End();
     }
 }

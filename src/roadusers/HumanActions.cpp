@@ -2,6 +2,7 @@
 // the walk path, applauding a race, waiting for a taxi and lying dead.
 #include "roadusers/Human.h"
 
+#include "game/CityLogic.h"
 #include "game/GameInterface.h"
 #include "game/PlayerStats.h"
 #include "game/TaxiJob.h"
@@ -258,7 +259,9 @@ void CHuman::UpdateWaitForTaxi()
     if (car && Vec3Distance(&m_vGround, &car->m_vPosition) < car->m_fSphereRadius * 1.5f && m_fActionTimer > 2.0f) {
         FaceHorizontally(&car->m_vPosition);
         m_fFrame = static_cast<float>(first);
-        if (std::fabs(car->m_fSpeed) < 4.0f && car->m_nControlMode == 2) {
+        // Offered in free driving only: over a scene (a trick, a shop visit
+        // asked for this frame) the pedestrian waits for it to end.
+        if (std::fabs(car->m_fSpeed) < 4.0f && car->m_nControlMode == 2 && g_CityLogic.m_nScene == SCENE_IDLE) {
             g_TaxiJob.m_pPassenger = this;
             g_GameInterface.SetPopupMenu(POPUP_TAXI_OFFER);
         }

@@ -55,27 +55,31 @@ void CVehicle::UpdatePlayerInput()
 }
 
 // The criminal level fades while no police car chases the player; a chaser
-// close to a car that barely moves counts towards the arrest.
+// close to a car that barely moves counts towards the arrest. The arrest
+// starts from free driving only: while a scene has the car (a trick, a
+// passenger getting in, a race end or a fare's end asked for this frame)
+// the arrest timer holds where it stood, and counts on once the scene is
+// over, so a pursuer still at the car makes the arrest.
 void CVehicle::UpdateCriminalLevel()
 {
     const float dt = g_GameTimer.m_fDelta;
+    const bool freeDriving = g_CityLogic.m_nScene == SCENE_IDLE;
     CPlayerStats& stats = g_PlayerStats;
     stats.m_bPursuit = 0;
     if (stats.m_fCriminalLevel <= 0.0f) {
         stats.m_fArrestTimer = 0.0f;
     } else {
         const CVehicle* police = g_VehicleManager.FindPursuingPolice(&m_vPosition, 60.0f);
-        if (stats.m_fCriminalLevel > 0.25f && police && Vec3Distance(&police->m_vPosition, &m_vPosition) < 8.0f &&
-            std::fabs(m_fSpeed) < 10.0f)
-            stats.m_fArrestTimer += dt;
-        else
-            stats.m_fArrestTimer = 0.0f;
+        const bool held = stats.m_fCriminalLevel > 0.25f && police &&
+                          Vec3Distance(&police->m_vPosition, &m_vPosition) < 8.0f && std::fabs(m_fSpeed) < 10.0f;
+        if (freeDriving)
+            stats.m_fArrestTimer = held ? stats.m_fArrestTimer + dt : 0.0f;
         if (!police)
             stats.m_fCriminalLevel = std::max(0.0f, stats.m_fCriminalLevel - dt * 0.025f);
         else
             stats.m_bPursuit = 1;
     }
-    if (stats.m_fArrestTimer > 5.0f) {
+    if (freeDriving && stats.m_fArrestTimer > 5.0f) {
         g_CityLogic.SetScene(SCENE_ARREST, this, nullptr);
         AddToStatistic(&stats.m_nArrests, 1);
     } else if (stats.m_bPursuit) {

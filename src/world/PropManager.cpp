@@ -218,10 +218,13 @@ void CPropManager::SortBuildingsPairwise()
     }
 }
 
+// Only in free driving: a scene that has the car (a trick, a passenger
+// getting in, one just asked for this frame) runs out first, and the check
+// then comes with the next half second.
 void CPropManager::CheckShopEntry()
 {
     CVehicle* car = g_pPlayerVehicle;
-    if (!car || car->m_nControlMode != 2)
+    if (!car || car->m_nControlMode != 2 || g_CityLogic.m_nScene != SCENE_IDLE)
         return;
     m_fShopTimer += g_GameTimer.m_fDelta;
     if (m_fShopTimer < kShopPeriod)
