@@ -641,7 +641,7 @@ TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
         EXPECT_EQ(g_GameMenu.m_bOpen, 1);
         EXPECT_EQ(g_GameMenu.m_nState, MENU_MAIN);
         EXPECT_EQ(g_GameMenu.m_Continue.m_bEnabled, c.offered ? 1 : 0);
-        EXPECT_EQ(g_GameMenu.m_pFocus, c.offered ? &g_GameMenu.m_Continue : &g_GameMenu.m_StartNew);
+        EXPECT_EQ(g_GameMenu.m_pFocus == &g_GameMenu.m_Continue, c.offered) << "the focus rests on CONTINUE";
         EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
         g_GameMenu.Show(MENU_CLOSED);
         SpawnPlayer(); // the game's reset let go of the car

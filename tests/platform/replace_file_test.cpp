@@ -130,14 +130,17 @@ TEST(ReplaceFileWhole, AFailureTellsItsCauseAndItsFile)
 }
 
 // A disk that takes some bytes or none and then no more: write() gives 0
-// and sets no error number.
+// and sets no error number, here with none set before it either.
 std::size_t s_room = 0;
 
 ssize_t WriteIntoRoom(int fd, const void* bytes, std::size_t size)
 {
     const std::size_t n = std::min(size, s_room);
     s_room -= n;
-    return n == 0 ? 0 : write(fd, bytes, n);
+    if (n > 0)
+        return write(fd, bytes, n);
+    errno = 0;
+    return 0;
 }
 
 // A write that takes no byte fails the replacement with an input/output
@@ -153,7 +156,6 @@ TEST(ReplaceFileWhole, AWriteThatTakesNothingIsAFailure)
         s_room = room;
         plat::g_pSystemWrite = WriteIntoRoom;
         plat::FileFailure failure;
-        errno = 0;
         const bool replaced = plat::ReplaceFileWhole("file.bin", big.data(), big.size(), &failure);
         const int cause = errno;
         plat::g_pSystemWrite = write;

@@ -563,6 +563,7 @@ TEST_F(ProfileTest, AFailedSaveLogsItsCauseAgainstItsFile)
 
 ssize_t TakeNothing(int, const void*, std::size_t)
 {
+    errno = 0; // none set before it either
     return 0;
 }
 
@@ -575,7 +576,6 @@ TEST_F(ProfileTest, ASaveWhoseWriteTakesNothingFails)
     test::WriteWholeFile(kSavePath, previous);
     const unsigned boxes = plat::MessageBoxCount();
     plat::g_pSystemWrite = TakeNothing;
-    errno = 0;
     testing::internal::CaptureStderr();
     SaveGame();
     const std::string said = testing::internal::GetCapturedStderr();
