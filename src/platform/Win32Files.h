@@ -4,8 +4,9 @@
 #include "platform/Win32Types.h"
 
 #include <cstddef>
-#include <sys/types.h>
 #include <string>
+
+#include <sys/types.h>
 
 struct SECURITY_ATTRIBUTES;
 
