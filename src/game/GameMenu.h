@@ -58,6 +58,9 @@ public:
     void ListProfiles();
     int CreateNewProfile();
     int LoadProfile();
+    // CONTINUE GAME is offered exactly when the selected profile's file
+    // holds a saved game.
+    void OfferSavedGame();
     void DeleteProfile();
     void PlayStartLogos();
     void ShowLoadingScreen(int present);
@@ -111,6 +114,9 @@ private:
     void MoveFocus(int step);
     void UpdateProfiles();
     void UpdateNameEntry();
+    bool ApplyTypedKey(int typed);
+    void AcceptName();
+    bool LeaveNameEntry();
     void UpdateMain();
     void UpdateOptions();
     void UpdateGraphics();

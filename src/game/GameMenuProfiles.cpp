@@ -165,6 +165,22 @@ int CGameMenu::LoadProfile()
     return 1;
 }
 
+// The file is asked, not the last save: a save that failed (a full or
+// read-only disk) leaves the file as it was, and a profile never saved
+// holds only its header, with nothing to continue.
+void CGameMenu::OfferSavedGame()
+{
+    std::uint32_t flag = 1;
+    if (g_nProfile >= 0) {
+        char path[64];
+        char name[PROFILE_NAME_SIZE];
+        FormatProfilePath(path, sizeof path, g_nProfile);
+        if (!ReadHeader(path, name, &flag))
+            flag = 1;
+    }
+    m_Continue.m_bEnabled = flag == 0;
+}
+
 void CGameMenu::DeleteProfile()
 {
     const int slot = SelectedSlot();

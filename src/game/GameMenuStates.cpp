@@ -239,37 +239,67 @@ void TypeIntoName(const CGameFont& font, int typed)
 
 void CGameMenu::UpdateNameEntry()
 {
-    // Every character typed since the last frame, in the order typed. The
-    // window procedure queues them only while typing is on, so they all came
-    // before a backspace, Enter or Esc of the same frame.
-    for (int typed = TakeTypedChar(); typed != 0; typed = TakeTypedChar())
-        TypeIntoName(m_Font, typed);
+    // Every key typed since the last frame, in the order typed: a Backspace
+    // between letters of one frame takes the letter before it, and what
+    // follows an Enter that took the name is not typed into it.
+    for (int typed = TakeTypedChar(); typed != 0; typed = TakeTypedChar()) {
+        if (ApplyTypedKey(typed)) {
+            ClearTypedChars();
+            break;
+        }
+    }
     g_nTypedChar = 0;
-    const std::size_t length = strnlen(g_szPlayerName, sizeof g_szPlayerName - 1);
-    if (g_nTextInput == TEXT_INPUT_BACKSPACE) {
+    if (m_nState != MENU_NAME)
+        return;
+    m_NameDone.m_bEnabled = g_szPlayerName[0] != '\0';
+    if (m_NameDone.IsReleased() && g_szPlayerName[0] != '\0')
+        AcceptName();
+    else if (m_nProfiles > 0 && m_Back.IsReleased())
+        LeaveNameEntry();
+}
+
+// One typed key; true when it ended this frame's typing (the name was taken
+// or refused with a box, or the entry was left).
+bool CGameMenu::ApplyTypedKey(int typed)
+{
+    switch (typed) {
+    case TYPED_BACKSPACE: {
+        const std::size_t length = strnlen(g_szPlayerName, sizeof g_szPlayerName - 1);
         if (length > 0)
             g_szPlayerName[length - 1] = '\0';
-        g_nTextInput = TEXT_INPUT_ON;
+        return false;
     }
-    const bool escape = g_nTextInput == TEXT_INPUT_ESCAPE;
-    if (escape)
-        g_nTextInput = TEXT_INPUT_ON;
-    // An empty name is not accepted: typing goes on.
-    const bool accept = g_nTextInput == TEXT_INPUT_ACCEPT;
-    if (accept)
-        g_nTextInput = TEXT_INPUT_ON;
-    m_NameDone.m_bEnabled = g_szPlayerName[0] != '\0';
-    if ((m_NameDone.IsReleased() || accept) && g_szPlayerName[0] != '\0') {
-        if (CreateNewProfile()) {
-            g_nTextInput = TEXT_INPUT_OFF;
-            SetState(MENU_MAIN);
-        }
+    case TYPED_ENTER:
+        if (g_szPlayerName[0] == '\0')
+            return false; // an empty name is not accepted: typing goes on
+        AcceptName();
+        return true;
+    case TYPED_ESCAPE:
+        return LeaveNameEntry();
+    default:
+        TypeIntoName(m_Font, typed);
+        return false;
+    }
+}
+
+// The typed name becomes a new profile; a profile that cannot be written
+// leaves the typing on (the box has said why).
+void CGameMenu::AcceptName()
+{
+    if (!CreateNewProfile())
         return;
-    }
-    if (m_nProfiles > 0 && (m_Back.IsReleased() || escape)) {
-        g_nTextInput = TEXT_INPUT_OFF;
-        SetState(MENU_PROFILES);
-    }
+    g_nTextInput = TEXT_INPUT_OFF;
+    SetState(MENU_MAIN);
+}
+
+// Back to the profile list, which only exists when there are profiles.
+bool CGameMenu::LeaveNameEntry()
+{
+    if (m_nProfiles <= 0)
+        return false;
+    g_nTextInput = TEXT_INPUT_OFF;
+    SetState(MENU_PROFILES);
+    return true;
 }
 
 void CGameMenu::StartFade(int* flag)

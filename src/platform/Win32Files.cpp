@@ -4,6 +4,7 @@
 #include "platform/Win32Shell.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -27,20 +28,32 @@ BOOL DeleteFileA(const char* path)
 
 namespace plat {
 
+ssize_t (*g_pSystemWrite)(int fd, const void* bytes, size_t size) = write;
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 namespace {
 
-bool WriteAll(int fd, const unsigned char* bytes, size_t size)
+// 0 once every byte is written, else why not. A write that takes no byte
+// sets no error number of its own: it is an input/output error, never a
+// success with a stale or zero errno.
+int WriteAll(int fd, const unsigned char* bytes, size_t size)
 {
     while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
+        const ssize_t written = g_pSystemWrite(fd, bytes, size);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return errno != 0 ? errno : EIO;
+        if (written == 0)
+            return EIO;
         bytes += written;
         size -= static_cast<size_t>(written);
     }
-    return true;
+    return 0;
 }
 
 // The temporary file is made afresh: whatever a crash or another program
@@ -85,7 +98,7 @@ bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailu
     const int fd = CreateFresh(temporary);
     if (fd < 0)
         return Failed(errno, temporary, failure);
-    int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size) ? 0 : errno;
+    int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size);
     cause = fsync(fd) != 0 && cause == 0 ? errno : cause;
     cause = close(fd) != 0 && cause == 0 ? errno : cause;
     if (cause != 0)

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/types.h>
+
 struct SECURITY_ATTRIBUTES;
 
 // Creates one directory; nonzero on success, 0 when it exists already or its
@@ -35,5 +37,15 @@ struct FileFailure {
 // made or written, or the file at path when the temporary one could not
 // take its place.
 bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure = nullptr);
+
+// A write past the process's file-size limit ("ulimit -f") raises SIGXFSZ,
+// which by default ends the process in the middle of the write: a save would
+// vanish with no word and leave its temporary file. Ignored, the write fails
+// with EFBIG and the save reports it like a full disk. Called at start-up.
+void IgnoreFileSizeSignal();
+
+// The system's write(), which every file write here goes through; a test
+// replaces it to make the disk misbehave.
+extern ssize_t (*g_pSystemWrite)(int fd, const void* bytes, size_t size);
 
 } // namespace plat

@@ -157,6 +157,17 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
 
 namespace {
 
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = timeGetTime();
+    return m;
+}
+
 bool TakeQueued(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg)
 {
     for (auto it = s_queue.begin(); it != s_queue.end(); ++it) {
@@ -204,7 +215,9 @@ BOOL WaitMessageTimeout(DWORD timeoutMs)
 
 // Key presses that carry a character of their own get a WM_CHAR behind them,
 // as the game expects; printable characters arrive from the text input of the
-// real back end as WM_CHAR already.
+// real back end as WM_CHAR already. The character is the next message read,
+// as the desktop hands it: the window system's events are queued a batch at
+// a time, and at the queue's end it came behind the keys typed after it.
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN)
@@ -214,7 +227,9 @@ BOOL TranslateMessage(const MSG* msg)
     case VK_TAB:
     case VK_RETURN:
     case VK_ESCAPE:
-        PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
+        if (msg->hwnd && !IsWindowHandle(msg->hwnd))
+            return FALSE;
+        s_queue.push_front(MakeMessage(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam));
         return TRUE;
     default:
         return FALSE;
@@ -233,13 +248,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd && !IsWindowHandle(hwnd))
         return FALSE;
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = timeGetTime();
-    s_queue.push_back(m);
+    s_queue.push_back(MakeMessage(hwnd, message, wParam, lParam));
     return TRUE;
 }
 

@@ -52,10 +52,13 @@ void LoadKeyScanCodes();
 // hold the next session's car. The mouse keeps its position.
 void ResetInputState();
 
-// The characters typed in text entry since the menu last read them, oldest
-// first: quick taps can bring several between two frames. A full queue
-// drops what comes after.
+// The keys typed in text entry since the menu last read them, oldest
+// first: quick taps can bring several between two frames. The editing keys
+// wait among the characters as their control characters, so a Backspace
+// between two letters of one frame applies between them. A full queue drops
+// what comes after.
 enum { TYPED_QUEUE_SIZE = 16 };
+enum { TYPED_BACKSPACE = 8, TYPED_ENTER = 13, TYPED_ESCAPE = 27 };
 void QueueTypedChar(int typed);
 // The oldest character still waiting, taken off the queue; 0 when none.
 int TakeTypedChar();

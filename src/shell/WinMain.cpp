@@ -65,6 +65,9 @@ void CreateMainWindow(HINSTANCE instance)
 // Start-up; false when a step failed (it has shown its own error box).
 bool StartUp(HINSTANCE instance)
 {
+    // Before anything is written: a file-size limit fails a write, and the
+    // save says so, instead of ending the game.
+    plat::IgnoreFileSizeSignal();
     g_bActive = 1;
     g_bQuit = 0;
     // A run of the program that follows another in the same process starts

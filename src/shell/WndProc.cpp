@@ -12,34 +12,35 @@ int g_nFocusPaused = 0;
 
 namespace {
 
-// Returns true when text entry took the message.
+// Returns true when text entry took the message. Characters and the editing
+// keys join one queue in the order typed: a Backspace, Enter or Esc that set
+// a flag of its own was applied after every letter of its frame, and the
+// letters typed behind it were lost.
 bool OnTextEntry(UINT message, WPARAM wParam)
 {
     if (g_nTextInput != TEXT_INPUT_ON)
         return false;
     if (message == WM_CHAR) {
-        g_nTypedChar = (g_nTypedChar & ~0xFF) | static_cast<int>(wParam & 0xFF);
-        QueueTypedChar(static_cast<int>(wParam & 0xFF));
+        const int typed = static_cast<int>(wParam & 0xFF);
+        g_nTypedChar = (g_nTypedChar & ~0xFF) | typed;
+        // A control character is the translation of a key press: the
+        // editing keys are queued at their press below.
+        if (typed >= 32)
+            QueueTypedChar(typed);
         return true;
     }
-    if (message == WM_KEYDOWN) {
-        if (wParam == VK_ESCAPE) {
-            g_nTextInput = TEXT_INPUT_ESCAPE;
-            return true;
-        }
-        if (wParam == VK_BACK) {
-            g_nTextInput = TEXT_INPUT_BACKSPACE;
-            return true;
-        }
-        // Enter ends the typing: it accepts the name. Passed on as a menu key
-        // it pressed whatever button the pointer rested on, BACK among them,
-        // and the typed name was lost.
-        if (wParam == VK_RETURN) {
-            g_nTextInput = TEXT_INPUT_ACCEPT;
-            return true;
-        }
-    }
-    return false;
+    if (message != WM_KEYDOWN)
+        return false;
+    // Enter accepts the name: passed on as a menu key it pressed whatever
+    // button the pointer rested on, BACK among them, and the name was lost.
+    const int editing = wParam == VK_BACK     ? TYPED_BACKSPACE
+                        : wParam == VK_RETURN ? TYPED_ENTER
+                        : wParam == VK_ESCAPE ? TYPED_ESCAPE
+                                              : 0;
+    if (editing == 0)
+        return false;
+    QueueTypedChar(editing);
+    return true;
 }
 
 // Losing the focus pauses only what was running; regaining it resumes only

@@ -19,6 +19,7 @@
 #include "world/Prop.h"
 #include "world/Landscape.h"
 #include "world/PropManager.h"
+#include "writers/ProfileWriter.h"
 #include "writers/PropDescriptions.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ protected:
         g_GameInterface.m_bMessageVisible = 0;
         g_GameInterface.m_bDialogueVisible = 0;
         g_CityLogic.Init();
+        SpawnPlayer();
+    }
+    void SpawnPlayer()
+    {
         m_player = g_VehicleManager.CreateVehicle("Data/Vehicles/01/Main.obj");
         const D3DXVECTOR3 at(0, 1, -10), to(0, 1, 0), up(0, 1, 0);
         m_player->Spawn(&at, &to, &up, 2, VEHICLE_PLAYER, 1);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace test {
@@ -494,26 +495,62 @@ TEST_F(CityLogicTest, IntroductionWithAMissingFigureSkipsTheDialogue)
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
 }
 
-// Leaving for the menu from the paused game: the scene starts the clock
-// again itself, and a second later the game is saved and the menu opens
-// offering to continue it.
-TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersTheSavedGame)
+// A profile's file as the menu creates it: the name and the flag that no
+// game is saved yet.
+std::string NewProfileHeader(const char* name)
 {
-    g_nProfile = -1; // nothing written to disk
-    g_GameMenu.m_Continue.m_bEnabled = 0;
-    g_GameTimer.Pause();
-    Start(SCENE_EXIT_TO_MENU);
-    Step(0.0f);
-    EXPECT_FALSE(g_GameTimer.IsPaused());
-    g_GameMenu.m_bOpen = 0;
-    Step(0.99f);
-    EXPECT_EQ(g_GameMenu.m_bOpen, 0);
-    Step(0.01f);
-    EXPECT_EQ(g_GameMenu.m_bOpen, 1);
-    EXPECT_EQ(g_GameMenu.m_nState, MENU_MAIN);
-    EXPECT_EQ(g_GameMenu.m_Continue.m_bEnabled, 1);
-    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
-    g_GameMenu.Show(MENU_CLOSED);
+    std::string header(20, '\0');
+    header.replace(0, std::strlen(name), name);
+    header[16] = 1;
+    return header;
+}
+
+// Leaving for the menu from the paused game: the scene starts the clock
+// again itself, and a second later the game is saved and the menu opens,
+// offering to continue only what the profile's file holds: a save that
+// failed (a folder in the way of its temporary file) leaves a profile
+// never saved with nothing to continue, and an earlier save in place.
+TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
+{
+    const std::string earlier = tools::EncodeProfile(tools::SampleProfile());
+    const struct {
+        const char* what;
+        int profile;
+        const std::string* file; // before the save; null for none
+        bool saveFails;
+        bool offered;
+    } cases[] = {
+        {"no profile", -1, nullptr, false, false},
+        {"a new profile saved", 0, nullptr, false, true},
+        {"a new profile whose save failed", 0, nullptr, true, false},
+        {"an earlier save kept by a failed one", 0, &earlier, true, true},
+    };
+    const std::string header = NewProfileHeader("Ann");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("Save");
+        WriteWholeFile("Save/Profile01.sav", c.file ? *c.file : header);
+        if (c.saveFails)
+            std::filesystem::create_directories("Save/Profile01.sav.tmp");
+        g_nProfile = c.profile;
+        g_GameMenu.m_Continue.m_bEnabled = c.offered ? 0 : 1;
+        g_GameTimer.Pause();
+        Start(SCENE_EXIT_TO_MENU);
+        Step(0.0f);
+        EXPECT_FALSE(g_GameTimer.IsPaused());
+        g_GameMenu.m_bOpen = 0;
+        Step(0.99f);
+        EXPECT_EQ(g_GameMenu.m_bOpen, 0);
+        Step(0.01f);
+        EXPECT_EQ(g_GameMenu.m_bOpen, 1);
+        EXPECT_EQ(g_GameMenu.m_nState, MENU_MAIN);
+        EXPECT_EQ(g_GameMenu.m_Continue.m_bEnabled, c.offered ? 1 : 0);
+        EXPECT_EQ(g_GameMenu.m_pFocus == &g_GameMenu.m_Continue, c.offered) << "the focus rests on CONTINUE";
+        EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+        g_GameMenu.Show(MENU_CLOSED);
+        SpawnPlayer(); // the game's reset let go of the car
+    }
+    g_nProfile = -1;
 }
 
 TEST_F(CityLogicTest, ResetForgetsTheSceneTheFiguresAndTheTaxiJob)

@@ -7,7 +7,9 @@
 #include "game/CityLogic.h"
 #include "shell/Input.h"
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -86,6 +88,56 @@ TEST_F(MenuRunTest, ProfileNewGameSaveAndContinueAfterARestart)
     EXPECT_EQ(scene, 11) << "the saved game continues";
     EXPECT_STREQ(g_szPlayerName, "Tess");
     EXPECT_LT(s_ticks, 300) << "the script went astray";
+}
+
+// A letter as the window gives it: the key's press, its character, its release.
+void TypeLetter(char letter)
+{
+    const WPARAM key = static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(letter)));
+    Post(WM_KEYDOWN, key);
+    Post(WM_CHAR, static_cast<unsigned char>(letter));
+    Post(WM_KEYUP, key);
+}
+
+// "Ann" typed a key a frame, then a Backspace and letters faster than the
+// frames come: the new profile takes the name as typed.
+TEST_F(MenuRunTest, ABackspaceAndLettersWithinOneFrameGiveTheNameAsTyped)
+{
+    const struct {
+        const char* quick;
+        const char* name;
+    } cases[] = {{"e", "Ane"}, {"dy", "Andy"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_dir.Path() / "Save");
+        std::strcpy(g_szPlayerName, "Player");
+        std::string typed = "Ann";
+        bool quickDone = false;
+        s_script = [&]() {
+            const int state = g_GameMenu.m_nState;
+            if (state == MENU_NAME && typed == "Ann" && g_szPlayerName[0] != '\0') {
+                Key(VK_BACK);
+            } else if (state == MENU_NAME && !typed.empty()) {
+                TypeLetter(typed[0]);
+                typed.erase(0, 1);
+            } else if (state == MENU_NAME && !quickDone) {
+                quickDone = true;
+                Key(VK_BACK);
+                Post(WM_KEYUP, VK_BACK);
+                for (const char* letter = c.quick; *letter; ++letter)
+                    TypeLetter(*letter);
+            } else if (state == MENU_NAME) {
+                Key(VK_RETURN);
+            } else if (state == MENU_MAIN) {
+                Post(WM_CLOSE, 0);
+            }
+        };
+        EXPECT_EQ(Run(), 0);
+        EXPECT_STREQ(g_szPlayerName, c.name);
+        const std::string header = test::ReadWholeFile(m_dir.File("Save/Profile01.sav"));
+        EXPECT_EQ(header.substr(0, std::strlen(c.name) + 1), std::string(c.name, std::strlen(c.name) + 1));
+        EXPECT_LT(s_ticks, 300) << "the script went astray";
+    }
 }
 
 // The program's exit status tells a good run from a failed one, whatever

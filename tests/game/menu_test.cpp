@@ -119,7 +119,7 @@ TEST_F(GameMenuTest, NameEntryKeepsToFifteenKnownCharactersWithinTheWidth)
     Frame(); // a character left from before the screen opened is not typed
     EXPECT_STREQ(g_szPlayerName, "Player");
     for (int i = 0; i < 6; ++i) {
-        g_nTextInput = 3;
+        QueueTypedChar(TYPED_BACKSPACE);
         Frame();
     }
     EXPECT_STREQ(g_szPlayerName, "");
@@ -153,7 +153,7 @@ TEST_F(GameMenuTest, NameEntryKeepsToFifteenKnownCharactersWithinTheWidth)
 TEST_F(GameMenuTest, NameScreenEscapeReturnsToProfilesOnlyWhenThereAreSome)
 {
     g_GameMenu.Show(MENU_PROFILES);
-    g_nTextInput = 4;
+    QueueTypedChar(TYPED_ESCAPE);
     Frame();
     EXPECT_EQ(g_GameMenu.m_nState, MENU_NAME);
     EXPECT_EQ(g_nTextInput, 1);
@@ -163,10 +163,52 @@ TEST_F(GameMenuTest, NameScreenEscapeReturnsToProfilesOnlyWhenThereAreSome)
     Choose(g_GameMenu.m_NewProfile);
     ASSERT_EQ(g_GameMenu.m_nState, MENU_NAME);
     EXPECT_EQ(g_GameMenu.m_nFocusCount, 2);
-    g_nTextInput = 4;
+    QueueTypedChar(TYPED_ESCAPE);
     Frame();
     EXPECT_EQ(g_GameMenu.m_nState, MENU_PROFILES);
     EXPECT_EQ(g_nTextInput, 0);
+}
+
+// Every key typed within one frame applies in the order typed: a Backspace
+// takes the letter before it, an Enter or Esc that does nothing (an empty
+// name, no profile to go back to) lets the letters after it be typed, and
+// what follows an Enter that took the name is not typed into it.
+TEST_F(GameMenuTest, KeysTypedWithinOneFrameApplyInTheirOrder)
+{
+    const struct {
+        const char* before;
+        const char* frame; // \b Backspace, \r Enter, \x1B Esc
+        const char* name;
+        int state;
+        const char* saved;
+    } cases[] = {
+        {"Ann", "\be", "Ane", MENU_NAME, nullptr},
+        {"Ann", "\bdy", "Andy", MENU_NAME, nullptr},
+        {"Ann", "\b\b\bBo", "Bo", MENU_NAME, nullptr},
+        {"Ann", "e\b\b", "An", MENU_NAME, nullptr},
+        {"", "\bJo", "Jo", MENU_NAME, nullptr},
+        {"", "\rJo", "Jo", MENU_NAME, nullptr},
+        {"", "\x1BJo", "Jo", MENU_NAME, nullptr},
+        {"Ann", "\bdy\rx\b", "Andy", MENU_MAIN, "Andy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        std::filesystem::remove_all(m_dir.Path() / "Save");
+        g_GameMenu.Show(MENU_PROFILES);
+        ASSERT_EQ(g_GameMenu.m_nState, MENU_NAME);
+        g_szPlayerName[0] = '\0';
+        Type(c.before);
+        for (const char* k = c.frame; *k; ++k)
+            QueueTypedChar(static_cast<unsigned char>(*k));
+        Frame();
+        EXPECT_STREQ(g_szPlayerName, c.name);
+        EXPECT_EQ(g_GameMenu.m_nState, c.state);
+        EXPECT_EQ(TakeTypedChar(), 0) << "nothing is left for a later frame";
+        if (c.saved) {
+            EXPECT_EQ(test::ReadWholeFile(m_dir.File("Save/Profile01.sav")), ProfileHeader(c.saved, 1));
+            EXPECT_EQ(g_nTextInput, TEXT_INPUT_OFF);
+        }
+    }
 }
 
 TEST_F(GameMenuTest, TypedNameBecomesANewProfile)
@@ -195,13 +237,13 @@ TEST_F(GameMenuTest, EnterAcceptsTheTypedNameWithThePointerOnBack)
     ASSERT_EQ(g_GameMenu.m_pFocus, &g_GameMenu.m_Back) << "the pointer rests on BACK";
 
     g_szPlayerName[0] = '\0';
-    g_nTextInput = TEXT_INPUT_ACCEPT;
+    QueueTypedChar(TYPED_ENTER);
     Frame(0.11);
     EXPECT_EQ(g_GameMenu.m_nState, MENU_NAME) << "an empty name is not taken";
     EXPECT_EQ(g_nTextInput, TEXT_INPUT_ON);
 
     Type("Eve");
-    g_nTextInput = TEXT_INPUT_ACCEPT;
+    QueueTypedChar(TYPED_ENTER);
     Frame(0.11);
     EXPECT_EQ(g_GameMenu.m_nState, MENU_MAIN);
     EXPECT_EQ(g_nTextInput, TEXT_INPUT_OFF);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -125,6 +126,45 @@ TEST(ReplaceFileWhole, AFailureTellsItsCauseAndItsFile)
         EXPECT_EQ(failure.cause, c.cause) << std::strerror(failure.cause);
         EXPECT_EQ(failure.file, c.file);
         EXPECT_FALSE(std::filesystem::is_regular_file("file.bin.tmp"));
+    }
+}
+
+// A disk that takes some bytes or none and then no more: write() gives 0
+// and sets no error number, here with none set before it either.
+std::size_t s_room = 0;
+
+ssize_t WriteIntoRoom(int fd, const void* bytes, std::size_t size)
+{
+    const std::size_t n = std::min(size, s_room);
+    s_room -= n;
+    if (n > 0)
+        return write(fd, bytes, n);
+    errno = 0;
+    return 0;
+}
+
+// A write that takes no byte fails the replacement with an input/output
+// error, whatever errno held before: counted as written, the cut-short file
+// took the old one's place.
+TEST(ReplaceFileWhole, AWriteThatTakesNothingIsAFailure)
+{
+    const std::string big(4096, 'x');
+    for (const std::size_t room : {std::size_t{0}, std::size_t{1000}}) {
+        SCOPED_TRACE(room);
+        test::ScopedTempDir dir;
+        test::WriteWholeFile("file.bin", "old contents");
+        s_room = room;
+        plat::g_pSystemWrite = WriteIntoRoom;
+        plat::FileFailure failure;
+        const bool replaced = plat::ReplaceFileWhole("file.bin", big.data(), big.size(), &failure);
+        const int cause = errno;
+        plat::g_pSystemWrite = write;
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(cause, EIO) << std::strerror(cause);
+        EXPECT_EQ(failure.cause, EIO) << std::strerror(failure.cause);
+        EXPECT_EQ(failure.file, "file.bin.tmp");
+        EXPECT_EQ(test::ReadWholeFile("file.bin"), "old contents");
+        EXPECT_FALSE(std::filesystem::exists("file.bin.tmp"));
     }
 }
 

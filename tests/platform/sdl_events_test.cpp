@@ -129,9 +129,9 @@ TEST_F(SdlEventsTest, MouseTextFocusAndClose)
 
 namespace {
 
-// A key typed into the real window reaches the game's key flags and bindings
-// through the window procedure.
-TEST(SdlKeyboardTest, TypedKeysDriveTheFlagsAndBindings)
+// The game's window on the real back end, its messages going to the game's
+// window procedure.
+bool OpenGameWindow()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     plat::SetHeadless(false);
@@ -143,8 +143,22 @@ TEST(SdlKeyboardTest, TypedKeysDriveTheFlagsAndBindings)
     RegisterClassA(&wc);
     g_hWnd = CreateWindowExA(0, "Morvaine", "Morvaine", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                              nullptr, nullptr);
-    ASSERT_NE(g_hWnd, nullptr);
     g_bActive = 1;
+    return g_hWnd != nullptr;
+}
+
+void CloseGameWindow()
+{
+    plat::ResetWindowing();
+    plat::SetHeadless(true);
+    g_hWnd = nullptr;
+}
+
+// A key typed into the real window reaches the game's key flags and bindings
+// through the window procedure.
+TEST(SdlKeyboardTest, TypedKeysDriveTheFlagsAndBindings)
+{
+    ASSERT_TRUE(OpenGameWindow());
     auto drain = [] {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -172,9 +186,49 @@ TEST(SdlKeyboardTest, TypedKeysDriveTheFlagsAndBindings)
     EXPECT_EQ(g_bKeyUp, 0);
     EXPECT_EQ(g_bActAccelerate, 0);
     EXPECT_EQ(g_bKeySpace, 0);
-    plat::ResetWindowing();
-    plat::SetHeadless(true);
-    g_hWnd = nullptr;
+    CloseGameWindow();
+}
+
+// Keys typed into the real window faster than the frames come: SDL gives a
+// key's press before its text, and the main loop's drain hands the name
+// entry a Backspace between letters where it was typed.
+TEST(SdlKeyboardTest, KeysTypedWithinOneFrameReachTheNameEntryInOrder)
+{
+    ASSERT_TRUE(OpenGameWindow());
+    MSG m{};
+    DrainWindowMessages(&m);
+    g_nTextInput = TEXT_INPUT_ON;
+    ClearTypedChars();
+    auto key = [](SDL_Keycode sym, Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    };
+    auto type = [&key](SDL_Keycode sym, const char* text) {
+        key(sym, SDL_KEYDOWN);
+        if (text) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+            SDL_PushEvent(&e);
+        }
+        key(sym, SDL_KEYUP);
+    };
+    type(SDLK_BACKSPACE, nullptr);
+    type(SDLK_d, "d");
+    type(SDLK_y, "y");
+    type(SDLK_BACKSPACE, nullptr);
+    type(SDLK_e, "e");
+    DrainWindowMessages(&m);
+    for (const int expected : {int(TYPED_BACKSPACE), int('d'), int('y'), int(TYPED_BACKSPACE), int('e'), 0})
+        EXPECT_EQ(TakeTypedChar(), expected);
+    DrainWindowMessages(&m); // the releases held back for the next frame
+    g_nTextInput = TEXT_INPUT_OFF;
+    ClearTypedChars();
+    ForgetHeldReleases();
+    CloseGameWindow();
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const char kSavePath[] = "Save/Profile01.sav";
@@ -557,6 +559,32 @@ TEST_F(ProfileTest, AFailedSaveLogsItsCauseAgainstItsFile)
         EXPECT_EQ(said.substr(0, said.find('\n')), expected) << "the log's line comes before the box's";
         std::filesystem::remove_all("Save");
     }
+}
+
+ssize_t TakeNothing(int, const void*, std::size_t)
+{
+    errno = 0; // none set before it either
+    return 0;
+}
+
+// A disk whose write takes no byte and sets no error number: the save fails
+// with its box and an input/output error in the log, and the earlier save
+// stays (counted as written, an empty file took its place).
+TEST_F(ProfileTest, ASaveWhoseWriteTakesNothingFails)
+{
+    const std::string previous = tools::EncodeProfile(tools::SampleProfile());
+    test::WriteWholeFile(kSavePath, previous);
+    const unsigned boxes = plat::MessageBoxCount();
+    plat::g_pSystemWrite = TakeNothing;
+    testing::internal::CaptureStderr();
+    SaveGame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    plat::g_pSystemWrite = write;
+    EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
+    EXPECT_STREQ(plat::LastMessageBoxCaption(), "SaveGame() error!");
+    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+    EXPECT_EQ(SavedBytes(), previous);
+    EXPECT_FALSE(std::filesystem::exists(std::string(kSavePath) + ".tmp"));
 }
 
 // What another program left under the temporary save's name is replaced,

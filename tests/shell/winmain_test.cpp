@@ -1,25 +1,34 @@
 // The program entry in this process on the sample data: its start-up and
-// shut-down order, and each start-up failure that ends it early.
+// shut-down order, each start-up failure that ends it early, and what its
+// start-up makes of a file-size limit.
 #include "graphics/D3DRender.h"
 #include "platform/Backend.h"
 #include "platform/Win32.h"
 #include "platform/sound/SoundBackend.h"
+#include "roadusers/Vehicle.h"
 #include "shell/AudioManager.h"
 #include "shell/Game.h"
 #include "shell/FileManager.h"
 #include "shell/GameSteps.h"
 #include "shell/Input.h"
+#include "shell/Profile.h"
 #include "shell/Settings.h"
 #include "shell/WinMain.h"
 #include "support/TempDir.h"
+#include "writers/ProfileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +194,49 @@ TEST_F(WinMainTest, EachFailingStartUpStepEndsTheEntryThere)
         g_pGameStepObserver = RecordEntryStep;
         plat::ResetWindowing();
     }
+}
+
+// A file-size limit ("ulimit -f") that a save runs into fails the save as a
+// full disk does: the box, the earlier save kept, no temporary file left.
+// The signal such a write raises ends a process by default, so the game's
+// own start-up must be what ignores it: the child process here takes the
+// signal's default handling, as a fresh process has it, and then only the
+// program entry. The limit stays in the child.
+TEST_F(WinMainTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame)
+{
+    const std::string earlier = tools::EncodeProfile(tools::SampleProfile());
+    test::WriteWholeFile("Save/Profile01.sav", earlier);
+    enum { NO_BOX = 1, SAVE_LOST = 2, TEMPORARY_LEFT = 4, NOT_STARTED = 8 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        s_refusedStep = kEntrySteps[5]; // the renderer: the entry ends there, quickly
+        int result = WinMain(nullptr, nullptr, nullptr, 1) == START_UP_FAILED ? 0 : NOT_STARTED;
+        static CVehicle car;
+        std::strcpy(car.m_szPath, "Data/Vehicles/02/Main.obj");
+        g_pPlayerVehicle = &car;
+        g_nProfile = 0;
+        const unsigned boxes = plat::MessageBoxCount();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 300; // the save is 550 bytes
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SaveGame();
+        result |= plat::MessageBoxCount() == boxes + 1 ? 0 : NO_BOX;
+        result |= test::ReadWholeFile("Save/Profile01.sav") == earlier ? 0 : SAVE_LOST;
+        result |= std::filesystem::exists("Save/Profile01.sav.tmp") ? TEMPORARY_LEFT : 0;
+        _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the save ended the game: " << strsignal(WTERMSIG(status));
+    ASSERT_TRUE(WIFEXITED(status));
+    const int result = WEXITSTATUS(status);
+    EXPECT_EQ(result & NOT_STARTED, 0) << "the entry did not end where it was refused";
+    EXPECT_EQ(result & NO_BOX, 0) << "no box said the save failed";
+    EXPECT_EQ(result & SAVE_LOST, 0) << "the earlier save was not kept";
+    EXPECT_EQ(result & TEMPORARY_LEFT, 0) << "the temporary file was left";
 }
 
 } // namespace

@@ -183,20 +183,40 @@ TEST_F(WndProcTest, TextEntryTakesCharactersEnterEscapeAndBackspace)
     Send(WM_KEYDOWN, VK_UP);
     EXPECT_EQ(g_bKeyUp, 1) << "other keys still reach the key handling";
     Send(WM_KEYUP, VK_UP);
+    EXPECT_EQ(TakeTypedChar(), 0);
 
-    PostMessageA(hwnd, WM_KEYDOWN, VK_BACK, 0);
-    Drain();
-    EXPECT_EQ(g_nTextInput, 3);
-
-    g_nTextInput = 1;
+    // The editing keys wait among the characters, once each: the character
+    // their press is translated into is not queued again.
+    Send(WM_KEYDOWN, VK_BACK);
     Send(WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_EQ(g_nTextInput, 4);
-    EXPECT_EQ(g_bKeyEscape, 0) << "escape in text entry is not a key press";
-
-    g_nTextInput = 1;
     Send(WM_KEYDOWN, VK_RETURN);
-    EXPECT_EQ(g_nTextInput, TEXT_INPUT_ACCEPT);
+    for (const int typed : {int(TYPED_BACKSPACE), int(TYPED_ESCAPE), int(TYPED_ENTER), 0})
+        EXPECT_EQ(TakeTypedChar(), typed);
+    EXPECT_EQ(g_nTextInput, 1) << "the menu ends the typing, not the key";
+    EXPECT_EQ(g_bKeyEscape, 0) << "escape in text entry is not a key press";
     EXPECT_EQ(g_bKeyEnter, 0) << "enter in text entry accepts the text and presses no button";
+}
+
+// Keys typed within one frame reach the menu in the order typed, a
+// Backspace between letters among them: "Ann", then Backspace and "dy"
+// before the next frame, is "Andy".
+TEST_F(WndProcTest, KeysTypedWithinOneFrameKeepTheirOrder)
+{
+    g_nTextInput = 1;
+    const struct {
+        UINT message;
+        WPARAM key;
+    } typed[] = {
+        {WM_KEYDOWN, VK_BACK}, {WM_KEYUP, VK_BACK}, {WM_KEYDOWN, 'D'}, {WM_CHAR, 'd'},
+        {WM_KEYUP, 'D'},       {WM_KEYDOWN, 'Y'},   {WM_CHAR, 'y'},    {WM_KEYUP, 'Y'},
+    };
+    for (const auto& t : typed)
+        PostMessageA(hwnd, t.message, t.key, 0);
+    Drain();
+    for (const int expected : {int(TYPED_BACKSPACE), int('d'), int('y'), 0})
+        EXPECT_EQ(TakeTypedChar(), expected);
+    EXPECT_EQ(g_nTypedChar & 0xFF, 'y') << "the last character typed";
+    Drain();
 }
 
 TEST_F(WndProcTest, MouseIsScaledToTheInterfaceSpace)
@@ -266,12 +286,19 @@ TEST_F(WndProcTest, TapBetweenTwoFramesIsSeenForOneFrame)
     EXPECT_EQ(g_bKeyTab, 0);
 }
 
+// A translated key's character comes right behind its press, before the
+// keys typed after it in the same frame.
 TEST_F(WndProcTest, TranslatedKeysCarryTheirCharacter)
 {
     g_nTextInput = 1;
     PostMessageA(hwnd, WM_KEYDOWN, VK_TAB, 0);
     Drain();
     EXPECT_EQ(g_nTypedChar & 0xFF, 9);
+    PostMessageA(hwnd, WM_KEYDOWN, VK_TAB, 0);
+    PostMessageA(hwnd, WM_CHAR, 'x', 0);
+    Drain();
+    EXPECT_EQ(g_nTypedChar & 0xFF, 'x');
+    EXPECT_EQ(TakeTypedChar(), 'x');
 }
 
 } // namespace
