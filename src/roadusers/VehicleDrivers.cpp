@@ -57,13 +57,15 @@ constexpr float kFreeDrive = 2.0f;
 constexpr float kArrestReach = 8.0f;
 
 // The chase never looks ahead, so nothing of the queue the car stood in as
-// traffic holds it in the chase: its obstacle, the hand brake the obstacle
-// put on and its time held start clear.
+// traffic holds it in the chase: its obstacle, the brakes the obstacle put
+// on (the full brake without the hand brake would turn into reverse force)
+// and its time held start clear.
 void TakeUpChase(CVehicle& car)
 {
     car.SetAIState(AI_STATE_PURSUIT);
     car.m_fReplanTimer = 100.0f;
     car.m_bObstacle = car.m_bHandBrake = 0;
+    car.m_fBrakeTarget = 0.0f;
     car.m_fObstacleTimer = car.m_fBlockedTimer = car.m_fFreeTimer = 0.0f;
     const D3DXCOLOR4 colour{1.0f, 0.75f, 0.25f, 1.0f};
     g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
