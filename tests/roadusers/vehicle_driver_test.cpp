@@ -270,6 +270,32 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
     }
 }
 
+// A police car held in a queue that takes up the chase leaves the queue's
+// brakes behind: its full brake without the hand brake would turn into
+// reverse force and pull it back from the wanted car.
+TEST_F(DriverTest, ChaseFromAQueueStartsWithoutReverseForce)
+{
+    Player();
+    CVehicle* police = Listed(VEHICLE_POLICE, {0.0f, 1.0f, -20.0f});
+    police->SetAIState(AI_STATE_TRAFFIC);
+    StraightRoute(police, 20);
+    StraightRoute(Listed(VEHICLE_TRAFFIC, police->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f)), 20);
+    for (int i = 0; i < 60; ++i) {
+        police->m_fSpeed = 0.0f;
+        police->DriveTraffic();
+        police->UpdateEngine();
+    }
+    ASSERT_EQ(police->m_bObstacle, 1);
+    ASSERT_EQ(police->m_fBrake, 100.0f) << "held and braked";
+
+    g_PlayerStats.m_fCriminalLevel = 1.0f;
+    police->m_fSpeed = -0.5f; // settling back on its springs
+    police->DriveTraffic();
+    ASSERT_EQ(police->m_nAIState, AI_STATE_PURSUIT);
+    police->UpdateEngine();
+    EXPECT_GE(police->m_fEngineForce, 0.0f);
+}
+
 // Rolling back out of a back-off while the engine pulls forward again is not
 // being stuck: the car turns and drives on instead of backing off once more.
 TEST_F(DriverTest, TrafficRollingBackIsNotStuck)
