@@ -167,9 +167,9 @@ public:
     void DriveRace();
     void DrivePursuit();
     void BackOff();
-    // After standing blocked for long the car makes way: true when it left
-    // the streets or began backing off, which ends its driver's step.
-    bool MakeWayWhenBlocked();
+    // Held for long by a car blocking its way, a street car makes way: it
+    // leaves the streets (its alive flag drops) or begins backing off.
+    void MakeWayWhenBlocked();
     void DriveWorkshopRepair();
     void DriveWorkshopPaint();
     // 1 when a car blocks the way; a rival also learns which car (out).
@@ -231,8 +231,10 @@ public:
     float m_fPoliceVoiceTimer;
     std::int32_t m_bObstacle;
     float m_fObstacleTimer;
-    // Seconds the car has stood with a car blocking its way (not saved).
+    // Seconds since the car first stood held by a car blocking its way, and
+    // the seconds it has since driven on (neither saved).
     float m_fBlockedTimer = 0.0f;
+    float m_fFreeTimer = 0.0f;
     std::int32_t m_nResetStamp;
     CStaticObject* m_pLastContact;
     D3DXVECTOR3 m_Route[VEHICLE_ROUTE_SIZE];

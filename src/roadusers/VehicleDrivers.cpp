@@ -49,8 +49,54 @@ bool MakeWanderRoute(CVehicle& car)
     return FillRoadRoute(car, from, towards);
 }
 
-// Seconds a car stands blocked before it makes way.
+// Seconds a car stands held before it makes way, and the seconds it must
+// drive on before a new hold counts afresh.
 constexpr float kBlockedWait = 5.0f;
+constexpr float kFreeDrive = 2.0f;
+// A police car this near the wanted player's car holds it for the arrest.
+constexpr float kArrestReach = 8.0f;
+
+// The chase never looks ahead, so nothing of the queue the car stood in as
+// traffic holds it in the chase: its obstacle, the brakes the obstacle put
+// on (the full brake without the hand brake would turn into reverse force)
+// and its time held start clear.
+void TakeUpChase(CVehicle& car)
+{
+    car.SetAIState(AI_STATE_PURSUIT);
+    car.m_fReplanTimer = 100.0f;
+    car.m_bObstacle = car.m_bHandBrake = 0;
+    car.m_fBrakeTarget = 0.0f;
+    car.m_fObstacleTimer = car.m_fBlockedTimer = car.m_fFreeTimer = 0.0f;
+    const D3DXCOLOR4 colour{1.0f, 0.75f, 0.25f, 1.0f};
+    g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
+}
+
+// A police car standing at the wanted player's car stays for the arrest.
+bool AtWantedCar(const CVehicle& car)
+{
+    const CVehicle* player = g_pPlayerVehicle;
+    return car.m_nKind == VEHICLE_POLICE && player && g_PlayerStats.m_fCriminalLevel > 0.25f &&
+           Vec3Distance(&car.m_vPosition, &player->m_vPosition) < kArrestReach;
+}
+
+// Room to back into: no car stands within a car's length behind.
+bool RoomBehind(const CVehicle& car)
+{
+    const D3DXVECTOR3 behind = car.m_vPosition - Forward(car) * (2.0f * car.m_fSphereRadius);
+    return !g_VehicleManager.FindVehicleInSphere(&car, &behind, car.m_fSphereRadius);
+}
+
+// Whether the car's hold is over: it has driven on at 5 km/h or more for a
+// while. Creeping up, being shoved back or rolling back is still the same
+// hold.
+bool DroveOn(CVehicle& car)
+{
+    if (car.m_fSpeed >= 5.0f)
+        car.m_fFreeTimer += g_GameTimer.m_fDelta;
+    else
+        car.m_fFreeTimer = 0.0f;
+    return car.m_fFreeTimer > kFreeDrive;
+}
 
 // The raised route point and the next one, for putting a racer back.
 void ResetOntoRoute(CVehicle& car)
@@ -103,7 +149,10 @@ void CVehicle::DriveTraffic()
     LimitOverSteer(*this, local);
 
     if (!CheckCarAhead(nullptr)) {
-        UpdateStuckTimer(*this);
+        // Still rolling back out of a back-off while the engine pulls
+        // forward again is not being stuck: it would back off once more
+        // instead of turning away.
+        UpdateStuckTimer(*this, m_fSpeed > -0.5f);
         if (m_fStuckTimer > 1.0f)
             SetAIState(AI_STATE_BACKOFF);
     } else {
@@ -111,17 +160,14 @@ void CVehicle::DriveTraffic()
         if (m_nKind != VEHICLE_POLICE && m_fSpeed < 5.0f)
             SoundHorn(*this);
     }
-    if (MakeWayWhenBlocked())
-        return;
 
     const CVehicle* player = g_pPlayerVehicle;
     if (m_nKind == VEHICLE_POLICE && g_PlayerStats.m_fCriminalLevel > 0.25f && player && player->m_nControlMode == 2 &&
         Vec3Distance(&m_vPosition, &player->m_vPosition) < 40.0f) {
-        SetAIState(AI_STATE_PURSUIT);
-        m_fReplanTimer = 100.0f;
-        const D3DXCOLOR4 colour{1.0f, 0.75f, 0.25f, 1.0f};
-        g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
+        TakeUpChase(*this);
+        return;
     }
+    MakeWayWhenBlocked();
 }
 
 // How many points ahead a racer steers for: fewer off wide roads, near
@@ -218,30 +264,36 @@ void CVehicle::RaceCatchUp()
 // A car held for long behind a standing one makes way, so that a queue
 // does not keep the spawner's places for good: out of the camera's sight it
 // leaves the streets as a car left behind does; in sight it backs off and
-// then drives a new route back the way it came (a chasing police car takes
-// up its chase again). Only the street's own cars make way: the player's car
-// driving the introduction keeps its route and its place.
-bool CVehicle::MakeWayWhenBlocked()
+// then drives a new route back the way it came, once no car stands right
+// behind it (it would ram the queue back down the lane: the queue's last
+// car goes first). The wait runs from the moment the car first stood held
+// until it has driven on, so creeping up or being knocked back does not
+// start it again. Only the street's own cars make way: the player's car
+// driving the introduction keeps its route and its place, and a police car
+// at the wanted player's car stays for the arrest.
+void CVehicle::MakeWayWhenBlocked()
 {
     const bool streetCar = m_nKind == VEHICLE_TRAFFIC || m_nKind == VEHICLE_POLICE;
-    if (!streetCar || !m_bObstacle || std::fabs(m_fSpeed) >= 5.0f) {
+    const bool held = m_bObstacle && std::fabs(m_fSpeed) < 5.0f;
+    if (!streetCar || DroveOn(*this) || (!held && m_fBlockedTimer == 0.0f)) {
         m_fBlockedTimer = 0.0f;
-        return false;
+        return;
     }
     m_fBlockedTimer += g_GameTimer.m_fDelta;
-    if (m_fBlockedTimer <= kBlockedWait)
-        return false;
-    m_fBlockedTimer = m_fObstacleTimer = 0.0f;
+    if (m_fBlockedTimer <= kBlockedWait || AtWantedCar(*this))
+        return;
+    const bool seen = PassesCarDrawRule();
+    if (seen && !RoomBehind(*this))
+        return;
+    m_fBlockedTimer = m_fObstacleTimer = m_fFreeTimer = 0.0f;
     m_bObstacle = 0;
     m_bHandBrake = 0;
-    if (!PassesCarDrawRule()) {
+    if (!seen) {
         m_bAlive = 0;
-        return true;
+        return;
     }
-    if (m_nAIState == AI_STATE_TRAFFIC)
-        FillRoadRoute(*this, m_vBodyPos, m_vBodyPos - Forward(*this) * 100.0f);
+    FillRoadRoute(*this, m_vBodyPos, m_vBodyPos - Forward(*this) * 100.0f);
     SetAIState(AI_STATE_BACKOFF);
-    return true;
 }
 
 // Reverses away from what holds the car, turning the other way.

@@ -158,16 +158,11 @@ void CVehicle::DrivePursuit()
     DrivePursuitSpeed(*this, PursuitSpeed(*this, *player, local, d));
     SteerPursuit(*this, local);
     UpdateStuckTimer(*this, !m_bHandBrake && d > 8.0f);
-    const bool stuck = m_fStuckTimer > 2.0f;
-    if (stuck)
+    if (m_fStuckTimer > 2.0f)
         SetAIState(AI_STATE_BACKOFF);
     SoundHorn(*this);
-    // The chase does not look ahead: a car still held by the queue it stood
-    // in as traffic stands until it makes way.
     if (m_fBodyDamage >= 1.0f)
         GiveUpWrecked(*this, *player);
-    else if (!stuck)
-        MakeWayWhenBlocked();
 }
 
 int CVehicle::CheckCarAhead(CVehicle** out)
@@ -175,9 +170,11 @@ int CVehicle::CheckCarAhead(CVehicle** out)
     if (out)
         *out = nullptr;
     if (m_bObstacle) {
+        // Held, the car keeps its brakes on at a standstill as well: with
+        // them off nothing stops it rolling, and a knock from a car backing
+        // into it sends it back down the lane to come and stop again.
         m_fThrottleTarget = 0.0f;
-        if (m_fSpeed > 1.0f)
-            m_fBrakeTarget = 100.0f;
+        m_fBrakeTarget = 100.0f;
         m_bHandBrake = 1;
     } else {
         m_bHandBrake = 0;

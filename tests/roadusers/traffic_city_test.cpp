@@ -326,4 +326,255 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
     EXPECT_GT(farthest, 30.0f) << "the keys drive the player's car";
 }
 
+// A street car on the sample city standing at `at` facing along `heading`,
+// driving as traffic on a straight route that way.
+CVehicle* StraightRoadCar(int kind, D3DXVECTOR3 at, const D3DXVECTOR3& heading)
+{
+    CVehicle* car =
+        g_VehicleManager.CreateVehicle(kind == VEHICLE_POLICE ? "Data/Vehicles/01/Police.obj" : "Data/Vehicles/04/Main.obj");
+    if (!car)
+        return nullptr;
+    at.y = GetExactAltitude(&at) + 1.5f;
+    const D3DXVECTOR3 ahead = at + heading * 10.0f, up(0.0f, 1.0f, 0.0f);
+    car->Spawn(&at, &ahead, &up, 1, kind, 1);
+    car->SetAIState(AI_STATE_TRAFFIC);
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        car->m_Route[i] = at + heading * (8.0f * static_cast<float>(i));
+        car->m_Route[i].y = GetExactAltitude(&car->m_Route[i]);
+    }
+    car->m_nRoutePoints = 30;
+    car->m_nRouteIndex = 0;
+    return car;
+}
+
+// The listed car of that number, or null once it has left the streets.
+CVehicle* ListedCar(std::uint32_t number)
+{
+    for (std::uint32_t i = 1; i < g_VehicleManager.m_nCars; ++i)
+        if (g_VehicleManager.m_Cars[i]->m_nNumber == number)
+            return g_VehicleManager.m_Cars[i];
+    return nullptr;
+}
+
+// The game's frames at the street start with only the test's own cars on
+// the street: the player's car stands there, the camera behind it, and the
+// spawner's new cars are taken off as they come.
+class StandingCarTest : public TrafficCityTest {
+protected:
+    static constexpr float kStep = 1.0f / 50.0f;
+
+    // A fresh street: the player's car alone, nobody wanted.
+    CVehicle* StandingPlayer()
+    {
+        g_VehicleManager.Clear();
+        g_PlayerStats = CPlayerStats{};
+        g_CityLogic.SetScene(0, nullptr, nullptr);
+        m_kept.clear();
+        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        std::srand(5);
+        CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
+        // The spawner's centre ahead of the camera, as the manager keeps it.
+        g_VehicleManager.m_vSpawnAnchor = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 16.0f);
+        return player;
+    }
+    // A street car kept for the test, from `ahead` of the street start
+    // (along the street) driving along it the other way or the same way.
+    CVehicle* Keep(int kind, float ahead, float heading)
+    {
+        CVehicle* car = StraightRoadCar(kind, StreetStart() + D3DXVECTOR3(0.0f, 0.0f, ahead),
+                                        D3DXVECTOR3(0.0f, 0.0f, heading));
+        if (car)
+            m_kept.insert(car->m_nNumber);
+        return car;
+    }
+    // One frame of the game's tick; the kept cars are in the camera's sight
+    // or not.
+    void StreetFrame(CVehicle* player, bool seen)
+    {
+        Frame(kStep);
+        g_Game.StepPhysics();
+        player->Update();
+        g_VehicleManager.Update();
+        for (std::uint32_t i = g_VehicleManager.m_nCars; i-- > 1;) {
+            CVehicle* car = g_VehicleManager.m_Cars[i];
+            if (!m_kept.count(car->m_nNumber))
+                g_VehicleManager.DestroyVehicle(car);
+            else
+                car->m_bVisible = seen ? 1 : 0;
+        }
+    }
+
+    std::set<std::uint32_t> m_kept;
+};
+
+// A police car that queued as traffic behind the player's standing car
+// takes up the chase when the player becomes wanted and stays for the
+// arrest, which comes five seconds on, in the camera's sight or out of it.
+// One that queued behind another car farther back is not held by that
+// queue once the chase begins: it drives up at once and makes the arrest.
+TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
+{
+    struct Case {
+        const char* what;
+        bool behindAnother; // queued behind a car standing 9 behind the player's
+        float wantedAfter;  // seconds after the police car stopped in the queue
+        bool seen;
+        float arrestBy; // seconds after becoming wanted
+    } const cases[] = {
+        {"at the player's car, wanted 2 s on, in sight", false, 2.0f, true, 5.5f},
+        {"at the player's car, wanted 4 s on, in sight", false, 4.0f, true, 5.5f},
+        {"at the player's car, wanted 2 s on, out of sight", false, 2.0f, false, 5.5f},
+        {"at the player's car, wanted 4 s on, out of sight", false, 4.0f, false, 5.5f},
+        {"behind another car, wanted 1 s on, in sight", true, 1.0f, true, 10.0f},
+        {"behind another car, wanted 1 s on, out of sight", true, 1.0f, false, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* player = StandingPlayer();
+        ASSERT_NE(player, nullptr);
+        CVehicle* standing = nullptr;
+        if (c.behindAnother) {
+            standing = Keep(VEHICLE_TRAFFIC, -9.0f, 1.0f);
+            ASSERT_NE(standing, nullptr);
+            standing->Park();
+        }
+        const CVehicle* police = Keep(VEHICLE_POLICE, -40.0f, 1.0f);
+        ASSERT_NE(police, nullptr);
+        const std::uint32_t number = police->m_nNumber;
+
+        float heldAt = -1.0f, wantedAt = -1.0f, arrestAt = -1.0f, gap = 0.0f;
+        bool drove = false, backedOff = false;
+        for (int frame = 0; frame < 40 * 50 && arrestAt < 0.0f; ++frame) {
+            const float now = static_cast<float>(frame) * kStep;
+            StreetFrame(player, c.seen);
+            police = ListedCar(number);
+            if (!police)
+                break;
+            backedOff = backedOff || police->m_nAIState == AI_STATE_BACKOFF;
+            drove = drove || police->m_fSpeed > 5.0f;
+            if (heldAt < 0.0f && drove && std::fabs(police->m_fSpeed) < 1.0f)
+                heldAt = now; // it came to a stop in the queue
+            if (wantedAt < 0.0f && heldAt >= 0.0f && now >= heldAt + c.wantedAfter) {
+                wantedAt = now;
+                gap = Vec3Distance(&police->m_vPosition, &player->m_vPosition);
+                g_PlayerStats.m_fCriminalLevel = 1.0f;
+                if (standing) // the car ahead of the queue leaves the streets
+                    g_VehicleManager.DestroyVehicle(standing);
+            }
+            if (g_PlayerStats.m_nArrests > 0)
+                arrestAt = now;
+        }
+        ASSERT_GE(wantedAt, 0.0f) << "the police car queued";
+        if (c.behindAnother)
+            EXPECT_GT(gap, 8.0f) << "queued farther back than an arrest";
+        else
+            EXPECT_LT(gap, 8.0f) << "queued within an arrest of the player's car";
+        EXPECT_NE(police, nullptr) << "the police car stayed on the street";
+        EXPECT_FALSE(backedOff) << "the police car never backed off";
+        if (arrestAt < 0.0f) {
+            ADD_FAILURE() << "no arrest";
+            continue;
+        }
+        EXPECT_GE(arrestAt - wantedAt, 5.0f);
+        EXPECT_LE(arrestAt - wantedAt, c.arrestBy);
+    }
+}
+
+// Cars that meet the player's standing car head-on queue before it. Each
+// waits braked where it stopped and makes way about five seconds after it
+// first stopped: in the camera's sight it backs off, turns and drives away,
+// out of it it leaves the streets. None rolls or is shoved back in the lane
+// while it waits, and none comes back to stop at the standing car again.
+TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
+{
+    struct Case {
+        const char* what;
+        int cars;
+        bool seen;
+    } const cases[] = {
+        {"one car, in sight", 1, true},
+        {"a queue of three, in sight", 3, true},
+        {"a queue of three, out of sight", 3, false},
+    };
+    struct Watch {
+        std::uint32_t number = 0;
+        bool drove = false, gone = false, madeWay = false, backedOff = false, cameBack = false;
+        float stoppedAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* player = StandingPlayer();
+        ASSERT_NE(player, nullptr);
+        std::vector<Watch> watches(static_cast<std::size_t>(c.cars));
+        for (int i = 0; i < c.cars; ++i) {
+            const CVehicle* car = Keep(VEHICLE_TRAFFIC, 30.0f + 12.0f * static_cast<float>(i), -1.0f);
+            ASSERT_NE(car, nullptr);
+            watches[static_cast<std::size_t>(i)].number = car->m_nNumber;
+        }
+        for (int frame = 0; frame < 40 * 50; ++frame) {
+            const float now = static_cast<float>(frame) * kStep;
+            StreetFrame(player, c.seen);
+            for (Watch& w : watches) {
+                const CVehicle* car = ListedCar(w.number);
+                if (!car) { // it left the streets
+                    if (!w.madeWay)
+                        w.madeWayAt = now;
+                    w.gone = w.madeWay = true;
+                    continue;
+                }
+                const bool waiting = car->m_nAIState == AI_STATE_TRAFFIC && !w.madeWay;
+                w.drove = w.drove || car->m_fSpeed > 5.0f;
+                if (waiting && w.drove && w.stoppedAt < 0.0f && std::fabs(car->m_fSpeed) < 1.0f)
+                    w.stoppedAt = now;
+                if (waiting && w.stoppedAt >= 0.0f)
+                    w.fastestBack = std::min(w.fastestBack, car->m_fSpeed);
+                if (!w.madeWay && car->m_nAIState == AI_STATE_BACKOFF) {
+                    w.madeWay = w.backedOff = true;
+                    w.madeWayAt = now;
+                }
+                if (w.madeWay && car->m_nAIState == AI_STATE_TRAFFIC && car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f &&
+                    Vec3Distance(&car->m_vPosition, &player->m_vPosition) < 15.0f)
+                    w.cameBack = true;
+            }
+        }
+        for (const Watch& w : watches) {
+            SCOPED_TRACE(testing::Message() << "car " << (&w - watches.data()));
+            ASSERT_GE(w.stoppedAt, 0.0f) << "it queued";
+            ASSERT_TRUE(w.madeWay) << "it made way";
+            EXPECT_LE(w.madeWayAt - w.stoppedAt, 10.0f) << "it made way soon after it first stopped";
+            EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
+            EXPECT_FALSE(w.cameBack) << "it came back to stop at the standing car again";
+            EXPECT_EQ(w.backedOff, c.seen) << "in sight it backs off and drives away, out of sight it leaves";
+        }
+    }
+}
+
+// A car held at the player's standing car keeps its brakes on while it
+// stands, not only while it slows: knocked back as by a car backing into
+// it, it stops where it is instead of rolling on down the lane.
+TEST_F(StandingCarTest, HeldCarKnockedBackStopsWhereItIs)
+{
+    CVehicle* player = StandingPlayer();
+    ASSERT_NE(player, nullptr);
+    CVehicle* car = Keep(VEHICLE_TRAFFIC, 30.0f, -1.0f);
+    ASSERT_NE(car, nullptr);
+    float heldFor = 0.0f, farthest = 0.0f;
+    bool knocked = false;
+    D3DXVECTOR3 knockedAt{0.0f, 0.0f, 0.0f};
+    for (int frame = 0; frame < 15 * 50 && car->m_nAIState == AI_STATE_TRAFFIC; ++frame) {
+        StreetFrame(player, true);
+        heldFor = car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f ? heldFor + kStep : 0.0f;
+        if (!knocked && heldFor >= 1.0f) {
+            const D3DXVECTOR3 back = -Forward(car) * (4.0f / 3.6f); // 4 km/h
+            car->m_pRigidBody->setLinearVelocity(btVector3(back.x, back.y, back.z));
+            knocked = true;
+            knockedAt = car->m_vPosition;
+        }
+        if (knocked)
+            farthest = std::max(farthest, Vec3Distance(&car->m_vPosition, &knockedAt));
+    }
+    ASSERT_TRUE(knocked) << "the car stood held for a second";
+    EXPECT_LT(farthest, 0.25f) << "the knock sent the car rolling back";
+}
+
 } // namespace

@@ -225,13 +225,16 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
         const char* what;
         int kind;
         bool seen, introduction;
+        bool wantedAhead; // the car ahead is the wanted player's, not in the player's hands
         bool alive;
         int state; // after six seconds held
     } const cases[] = {
-        {"traffic out of sight", VEHICLE_TRAFFIC, false, false, false, AI_STATE_TRAFFIC},
-        {"traffic in sight", VEHICLE_TRAFFIC, true, false, true, AI_STATE_BACKOFF},
-        {"police out of sight", VEHICLE_POLICE, false, false, false, AI_STATE_TRAFFIC},
-        {"the introduction's car out of sight", VEHICLE_PLAYER, false, true, true, AI_STATE_TRAFFIC},
+        {"traffic out of sight", VEHICLE_TRAFFIC, false, false, false, false, AI_STATE_TRAFFIC},
+        {"traffic in sight", VEHICLE_TRAFFIC, true, false, false, true, AI_STATE_BACKOFF},
+        {"police out of sight", VEHICLE_POLICE, false, false, false, false, AI_STATE_TRAFFIC},
+        {"the introduction's car out of sight", VEHICLE_PLAYER, false, true, false, true, AI_STATE_TRAFFIC},
+        {"police at the wanted player's car, out of sight", VEHICLE_POLICE, false, false, true, true, AI_STATE_TRAFFIC},
+        {"police at the wanted player's car, in sight", VEHICLE_POLICE, true, false, true, true, AI_STATE_TRAFFIC},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +247,10 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
         if (c.introduction) {
             g_pPlayerVehicle = car;
             g_CityLogic.m_nScene = SCENE_NEW_GAME;
+        }
+        if (c.wantedAhead) {
+            g_pPlayerVehicle = ahead;
+            g_PlayerStats.m_fCriminalLevel = 1.0f;
         }
         for (int i = 0; i < 360 && car->m_bAlive && car->m_nAIState == AI_STATE_TRAFFIC; ++i) {
             car->m_bVisible = c.seen ? 1 : 0;
@@ -258,7 +265,53 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
         }
         g_CityLogic.SetScene(0, nullptr, nullptr);
         g_pPlayerVehicle = nullptr;
+        g_PlayerStats = CPlayerStats{};
         g_VehicleManager.m_nCars = 0;
+    }
+}
+
+// A police car held in a queue that takes up the chase leaves the queue's
+// brakes behind: its full brake without the hand brake would turn into
+// reverse force and pull it back from the wanted car.
+TEST_F(DriverTest, ChaseFromAQueueStartsWithoutReverseForce)
+{
+    Player();
+    CVehicle* police = Listed(VEHICLE_POLICE, {0.0f, 1.0f, -20.0f});
+    police->SetAIState(AI_STATE_TRAFFIC);
+    StraightRoute(police, 20);
+    StraightRoute(Listed(VEHICLE_TRAFFIC, police->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f)), 20);
+    for (int i = 0; i < 60; ++i) {
+        police->m_fSpeed = 0.0f;
+        police->DriveTraffic();
+        police->UpdateEngine();
+    }
+    ASSERT_EQ(police->m_bObstacle, 1);
+    ASSERT_EQ(police->m_fBrake, 100.0f) << "held and braked";
+
+    g_PlayerStats.m_fCriminalLevel = 1.0f;
+    police->m_fSpeed = -0.5f; // settling back on its springs
+    police->DriveTraffic();
+    ASSERT_EQ(police->m_nAIState, AI_STATE_PURSUIT);
+    police->UpdateEngine();
+    EXPECT_GE(police->m_fEngineForce, 0.0f);
+}
+
+// Rolling back out of a back-off while the engine pulls forward again is not
+// being stuck: the car turns and drives on instead of backing off once more.
+TEST_F(DriverTest, TrafficRollingBackIsNotStuck)
+{
+    CVehicle* car = Listed(VEHICLE_TRAFFIC);
+    for (const float speed : {-4.9f, -1.0f}) {
+        SCOPED_TRACE(speed);
+        car->SetAIState(AI_STATE_HOLD);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        for (int i = 0; i < static_cast<int>(2.0f / kDt); ++i) {
+            car->m_fSpeed = speed;
+            car->m_fEngineForce = 100.0f;
+            car->DriveTraffic();
+        }
+        EXPECT_EQ(car->m_nAIState, AI_STATE_TRAFFIC);
     }
 }
 
