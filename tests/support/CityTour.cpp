@@ -24,8 +24,9 @@ constexpr int kCornerCount = int(sizeof kCorners / sizeof kCorners[0]);
 const WPARAM kEnter = 13, kEscape = 27;
 const int kRestoreBinding = 7; // after the five driving keys and the two views
 
-// A car that keeps within this reach of one place along the ground stands.
-const float kStandReach = 3.0f;
+// A car that keeps within this reach of one place along the ground stands:
+// one caught on another car may crawl a few metres and never get free.
+const float kStandReach = 10.0f;
 // Frames a car stands before the restore key: a second for one that sank or
 // found no road to take, long enough for a jam to clear for one on the road.
 const int kLostStandFrames = 50;
