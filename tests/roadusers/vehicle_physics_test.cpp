@@ -2,6 +2,7 @@
 // body in and out of the world, and cars standing on a ground.
 #include "vehicle_fixture.h"
 
+#include "game/PlayerStats.h"
 #include "graphics/MeshContainer.h"
 #include "shell/Input.h"
 #include "world/Landscape.h"
@@ -247,6 +248,55 @@ TEST_F(VehicleTest, ResetToRoadPutsTheCarOnTheNearestRoad)
     g_pPlayerVehicle = nullptr;
     for (auto& c : m_cars)
         c->Release();
+    m_cars.clear();
+    g_Landscape.Release();
+    g_Landscape.m_fWorldSize = 0.0f;
+}
+
+// A wanted car with a pursuer at hand waits for its arrest rather than
+// being put back on the road; one in the water is put back all the same:
+// neither car reaches the other there, so no arrest would ever come.
+TEST_F(VehicleTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
+{
+    LoadSampleCity();
+    const struct {
+        const char* what;
+        D3DXVECTOR3 at;
+        int wheelsInWater;
+        float criminalLevel;
+        bool restored;
+    } cases[] = {
+        {"wanted, on land", {300.0f, 0.0f, -700.0f}, 0, 0.5f, false},
+        {"wanted, in the sea", {402.7f, 0.0f, -1174.2f}, 4, 0.5f, true},
+        {"wanted, a wheel in the sea", {402.7f, 0.0f, -1174.2f}, 1, 0.5f, true},
+        {"barely wanted, on land", {300.0f, 0.0f, -700.0f}, 0, 0.25f, true},
+    };
+    for (const auto& c : cases) {
+        D3DXVECTOR3 at = c.at;
+        at.y = GetExactAltitude(&at) + 1.0f;
+        CVehicle* car = Spawned(VEHICLE_PLAYER, "Data/Vehicles/01/Main.obj", at);
+        car->SetControlMode(2);
+        g_pPlayerVehicle = car;
+        CVehicle* police = Spawned(VEHICLE_POLICE, "Data/Vehicles/03/Police.obj", at + D3DXVECTOR3(9.0f, 0.0f, 0.0f));
+        police->SetAIState(AI_STATE_PURSUIT);
+        g_VehicleManager.m_Cars[0] = police;
+        g_VehicleManager.m_nCars = 1;
+        g_PlayerStats.m_fCriminalLevel = c.criminalLevel;
+        car->m_nWheelsInWater = c.wheelsInWater;
+        car->m_vLinearVelocity = car->m_vAngularVelocity = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        car->m_pLastContact = car;
+
+        car->ResetToRoad(nullptr, nullptr);
+        EXPECT_EQ(car->m_pLastContact == nullptr, c.restored) << c.what;
+        const D3DXVECTOR3 placed(car->m_matPlacement.m[3][0], car->m_matPlacement.m[3][1], car->m_matPlacement.m[3][2]);
+        EXPECT_EQ(g_Landscape.GetRouteCellType(&placed) == ROUTE_ROAD, c.restored) << c.what;
+    }
+    g_VehicleManager.m_Cars[0] = nullptr;
+    g_VehicleManager.m_nCars = 0;
+    g_PlayerStats.m_fCriminalLevel = 0.0f;
+    g_pPlayerVehicle = nullptr;
+    for (auto& car : m_cars)
+        car->Release();
     m_cars.clear();
     g_Landscape.Release();
     g_Landscape.m_fWorldSize = 0.0f;

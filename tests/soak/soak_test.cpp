@@ -1,6 +1,7 @@
 // The soak: the whole game run headless at full traffic for many ticks while
 // a scripted player tours the city's streets through the driving keys. It
-// asserts that the run drove (the distance along the ground), that the city
+// asserts that the run drove (the distance along the ground) in every
+// stretch of it, not only on average, that the city
 // streamed sectors in and out around the moving car, and that the street
 // made its effects (skid marks, sparks, dust, blood) from the slots the pools
 // hand out; at the end every car, pedestrian and prop stands at a finite
@@ -23,6 +24,7 @@
 #include "shell/Game.h"
 #include "shell/WinMain.h"
 #include "support/CityTour.h"
+#include "support/DriveStretches.h"
 #include "support/TempDir.h"
 #include "world/Landscape.h"
 #include "world/LandscapeSector.h"
@@ -98,6 +100,11 @@ private:
 
 // m/s: well below the driver's 45 km/h cruise, its turns and stops included.
 const double kLeastAverageSpeed = 4.0;
+// The run drives in every stretch of this many ticks (200 s of game time) at
+// least this far (1 m/s): time for a scene, a jam, a chase and an arrest, or
+// for a car that stopped for good to be put back on the road.
+const unsigned kStretchTicks = 10000;
+const float kLeastStretchMetres = 200.0f;
 // Metres of road driven for each sector streamed in and out, at the most.
 const float kMostMetresPerSector = 250.0f;
 
@@ -107,6 +114,8 @@ const char* const kEffectNames[EFFECTS] = {"skid marks", "sparks", "dust", "bloo
 struct Soak {
     test::CityTour tour;
     unsigned tourFrom = 0; // the frame the player's car took its first leg
+    test::DriveStretches stretches{kStretchTicks};
+    D3DXVECTOR3 leastStretchAt{0.0f, 0.0f, 0.0f}; // where the car stood as that stretch ended
     // Which map sectors were streamed in at the last look.
     bool active[LANDSCAPE_MAX_SECTORS] = {};
     unsigned sectorsIn = 0, sectorsOut = 0;
@@ -182,6 +191,10 @@ void DriveAndWatch(unsigned frame, HWND window)
         LookAtMemory(soak);
     if (soak.tourFrom == 0)
         soak.tourFrom = frame;
+    const int ended = soak.stretches.Count();
+    soak.stretches.Look(frame, soak.tour.Driven());
+    if (soak.stretches.Count() > ended && soak.stretches.Least() == ended)
+        soak.leastStretchAt = g_pPlayerVehicle->m_vPosition;
 }
 
 void ReadSoakEnd(unsigned)
@@ -228,12 +241,29 @@ void SetIni(std::string& ini, const std::string& key, const std::string& value)
     ini.replace(at + 1, end - at - 1, key + "=" + value);
 }
 
+void PrintStretches(const Soak& soak)
+{
+    const test::DriveStretches& stretches = soak.stretches;
+    if (stretches.Count() == 0) {
+        std::printf("soak: no whole stretch of %u ticks\n", stretches.Ticks());
+        return;
+    }
+    std::printf("soak: %d stretches of %u ticks, the least %.0f m (the one ending at tick %u, the car at "
+                "(%.1f, %.1f, %.1f)); metres in each:",
+                stretches.Count(), stretches.Ticks(), double(stretches.LeastDriven()), stretches.LeastEnd(),
+                double(soak.leastStretchAt.x), double(soak.leastStretchAt.y), double(soak.leastStretchAt.z));
+    for (int i = 0; i < stretches.Count() && i < test::DriveStretches::MAX_KEPT; ++i)
+        std::printf(" %.0f", double(stretches.Driven(i)));
+    std::printf("\n");
+}
+
 void PrintSoak(const Soak& soak, unsigned ticks, unsigned distance)
 {
-    std::printf("soak: %u ticks, distance %u: drove %.0f m in %d legs (%d message boxes closed, %d offers declined), "
-                "sectors %u in and %u out, %u active at the end\n",
+    std::printf("soak: %u ticks, distance %u: drove %.0f m in %d legs (%d message boxes closed, %d offers declined, "
+                "%d restore key presses), sectors %u in and %u out, %u active at the end\n",
                 ticks, distance, double(soak.tour.Driven()), soak.tour.Legs(), soak.tour.MessagesClosed(),
-                soak.tour.OffersDeclined(), soak.sectorsIn, soak.sectorsOut, soak.activeSectors);
+                soak.tour.OffersDeclined(), soak.tour.Restores(), soak.sectorsIn, soak.sectorsOut, soak.activeSectors);
+    PrintStretches(soak);
     std::printf("soak: the tour began at tick %u; effects started, at the least (from tick):", soak.tourFrom);
     for (int e = 0; e < EFFECTS; ++e)
         std::printf(" %u %s (%u)%s", soak.effects[e].Started(), kEffectNames[e], soak.effects[e].FirstFrame(),
@@ -299,6 +329,14 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
     const double tourSeconds = double(ticks - soak.tourFrom) * tape.step / 1000.0;
     EXPECT_GE(double(soak.tour.Driven()), kLeastAverageSpeed * tourSeconds)
         << "the tour stalled: " << soak.tour.Legs() << " legs";
+    // And it kept driving: no stretch of the run (a short run has none
+    // whole: the average above is its one stretch) stood still.
+    if (soak.stretches.Count() > 0) {
+        EXPECT_GE(soak.stretches.LeastDriven(), kLeastStretchMetres)
+            << "the tour stood: stretch " << soak.stretches.Least() << " ended at tick " << soak.stretches.LeastEnd()
+            << " with the car at (" << soak.leastStretchAt.x << ", " << soak.leastStretchAt.y << ", "
+            << soak.leastStretchAt.z << ")";
+    }
     // The city streamed around the moving car, and kept on streaming.
     const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));
     EXPECT_GE(soak.sectorsIn, leastStreamed);

@@ -3,7 +3,9 @@
 // route to the next corner. A message box that pauses the game (a fare's
 // call, a record, a fine) is read and closed with Enter, and a hailing
 // pedestrian's fare or a race offered at a board where the car stopped is
-// turned down with Esc, as a player out for a drive does.
+// turned down with Esc, as a player out for a drive does. A car that has
+// stopped for good (sunk in the water, off every road, or stuck in one
+// place) is put back on the road with the restore key, as a player would.
 #pragma once
 
 #include "platform/D3DX9.h"
@@ -27,10 +29,14 @@ public:
     int MessagesClosed() const { return m_nMessagesClosed; }
     // Fares and races turned down.
     int OffersDeclined() const { return m_nOffersDeclined; }
+    // Restore key presses.
+    int Restores() const { return m_nRestores; }
 
 private:
-    void PlanNextLeg();
+    bool PlanNextLeg();
     bool Answer(HWND window);
+    bool Stuck(const D3DXVECTOR3& at);
+    bool Restore(HWND window, const D3DXVECTOR3& at);
 
     ScriptedDriver m_Driver;
     D3DXVECTOR3 m_Route[DRIVER_MAX_POINTS];
@@ -40,8 +46,15 @@ private:
     float m_fDriven = 0.0f;
     int m_nMessagesClosed = 0;
     int m_nOffersDeclined = 0;
+    int m_nRestores = 0;
     WPARAM m_nKeyDown = 0; // the answer's key, let go on the next frame
     bool m_bInControl = false; // on the last frame
+    bool m_bRouteLost = false; // no road route from where the car stands
+    // Where the car has stood since, for how many frames under the keys.
+    D3DXVECTOR3 m_vStandPlace{0.0f, 0.0f, 0.0f};
+    int m_nStandFrames = 0;
+    bool m_bRestoreDown = false;
+    int m_nUncountedFrames = 0;
 };
 
 } // namespace test
