@@ -96,6 +96,8 @@ protected:
         m_savedCamera = g_Game.m_pCamera;
         g_Game.m_pCamera = nullptr;
         g_VehicleManager.m_vSpawnAnchor = KerbPoint();
+        // A waiting pedestrian offers a ride in free driving only.
+        g_CityLogic.SetScene(0, nullptr, nullptr);
         std::srand(29);
     }
     void TearDown() override

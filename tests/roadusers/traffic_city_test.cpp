@@ -49,6 +49,9 @@ protected:
     }
     void TearDown() override
     {
+        // An arrest a test ran into keeps its scene and the car it names,
+        // which goes with the manager below.
+        g_CityLogic.SetScene(0, nullptr, nullptr);
         g_VehicleManager.Release();
         g_Game.m_pCamera = nullptr;
         g_Landscape.Release();
