@@ -49,6 +49,14 @@ bool ReadHeader(const char* path, char* name, std::uint32_t* flag)
     return true;
 }
 
+// The header of the selected profile's file (g_nProfile must be 0 or more).
+bool ReadSelectedHeader(char* name, std::uint32_t* flag)
+{
+    char path[64];
+    FormatProfilePath(path, sizeof path, g_nProfile);
+    return ReadHeader(path, name, flag);
+}
+
 void ProfileFolder(char* folder, std::size_t size)
 {
     char directory[256] = {};
@@ -150,13 +158,11 @@ int CGameMenu::CreateNewProfile()
 
 int CGameMenu::LoadProfile()
 {
-    if (g_nProfile < 0)
-        return 0;
-    char path[64];
-    FormatProfilePath(path, sizeof path, g_nProfile);
     char name[PROFILE_NAME_SIZE];
     std::uint32_t flag = 1;
-    if (!ReadHeader(path, name, &flag)) {
+    if (g_nProfile < 0)
+        return 0;
+    if (!ReadSelectedHeader(name, &flag)) {
         ErrorBox("Could't load profile!", "LoadProfile() error!", MB_ICONEXCLAMATION);
         return 0;
     }
@@ -170,14 +176,10 @@ int CGameMenu::LoadProfile()
 // holds only its header, with nothing to continue.
 void CGameMenu::OfferSavedGame()
 {
+    char name[PROFILE_NAME_SIZE];
     std::uint32_t flag = 1;
-    if (g_nProfile >= 0) {
-        char path[64];
-        char name[PROFILE_NAME_SIZE];
-        FormatProfilePath(path, sizeof path, g_nProfile);
-        if (!ReadHeader(path, name, &flag))
-            flag = 1;
-    }
+    if (g_nProfile < 0 || !ReadSelectedHeader(name, &flag))
+        flag = 1;
     m_Continue.m_bEnabled = flag == 0;
 }
 

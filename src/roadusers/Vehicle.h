@@ -73,6 +73,9 @@ enum {
 // default (6000) is below what a heavy car's wheel carries at full
 // compression, which let heavy cars sink through the road on landing.
 constexpr float VEHICLE_MAX_SUSPENSION_FORCE = 40000.0f;
+// A pursuing police car nearer than this to the wanted player's car
+// counts towards the arrest, and stays at the car for it.
+constexpr float VEHICLE_ARREST_DISTANCE = 8.0f;
 
 // Position, normal, colour and one uv set.
 constexpr DWORD VEHICLE_BODY_FVF = 0x152;

@@ -53,8 +53,6 @@ bool MakeWanderRoute(CVehicle& car)
 // drive on before a new hold counts afresh.
 constexpr float kBlockedWait = 5.0f;
 constexpr float kFreeDrive = 2.0f;
-// A police car this near the wanted player's car holds it for the arrest.
-constexpr float kArrestReach = 8.0f;
 
 // The chase never looks ahead, so nothing of the queue the car stood in as
 // traffic holds it in the chase: its obstacle, the brakes the obstacle put
@@ -76,7 +74,7 @@ bool AtWantedCar(const CVehicle& car)
 {
     const CVehicle* player = g_pPlayerVehicle;
     return car.m_nKind == VEHICLE_POLICE && player && g_PlayerStats.m_fCriminalLevel > 0.25f &&
-           Vec3Distance(&car.m_vPosition, &player->m_vPosition) < kArrestReach;
+           Vec3Distance(&car.m_vPosition, &player->m_vPosition) < VEHICLE_ARREST_DISTANCE;
 }
 
 // Room to back into: no car stands within a car's length behind.

@@ -71,7 +71,7 @@ void CVehicle::UpdateCriminalLevel()
     } else {
         const CVehicle* police = g_VehicleManager.FindPursuingPolice(&m_vPosition, 60.0f);
         const bool held = stats.m_fCriminalLevel > 0.25f && police &&
-                          Vec3Distance(&police->m_vPosition, &m_vPosition) < 8.0f && std::fabs(m_fSpeed) < 10.0f;
+                          Vec3Distance(&police->m_vPosition, &m_vPosition) < VEHICLE_ARREST_DISTANCE && std::fabs(m_fSpeed) < 10.0f;
         if (freeDriving)
             stats.m_fArrestTimer = held ? stats.m_fArrestTimer + dt : 0.0f;
         if (!police)
