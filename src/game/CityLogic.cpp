@@ -128,6 +128,14 @@ void CCityLogic::RestoreDrivingView()
         camera->SetMode(camera->m_nLastView, m_pCar);
 }
 
+void CCityLogic::HandBackDrivingView()
+{
+    RestoreDrivingView();
+    if (g_Game.m_pCamera)
+        g_Game.m_pCamera->ResetChaseOffsets();
+    g_GameTimer.m_fTimeScale = 1.0f;
+}
+
 // Loaded on demand and played once; a sound that fails to load is tried
 // again next frame.
 void CCityLogic::PlayDoorSound()

@@ -42,6 +42,9 @@ private:
     void Next() { ++m_nPhase; }
     void End();
     void RestoreDrivingView();
+    // The driving view behind the car, the chase offsets reset, and full
+    // speed: how a scene that slowed or circled the car gives it back.
+    void HandBackDrivingView();
     void PlayDoorSound();
 
     void UpdateNewGame();

@@ -150,10 +150,7 @@ void CCityLogic::UpdateTrickBonus()
         m_fWait = 1.0f;
         Next();
     } else if (m_nPhase == 2 && AfterReal(m_fWait)) {
-        RestoreDrivingView();
-        if (camera)
-            camera->ResetChaseOffsets();
-        g_GameTimer.m_fTimeScale = 1.0f;
+        HandBackDrivingView();
         End();
     }
 }
@@ -221,10 +218,7 @@ void CCityLogic::UpdateArrest()
         // The road reset leaves a car that still rolls (rammed in the last
         // moments) or has no road near where it is, and with it the circling
         // camera: the driving view comes back here whatever the reset did.
-        RestoreDrivingView();
-        if (camera)
-            camera->ResetChaseOffsets();
-        g_GameTimer.m_fTimeScale = 1.0f;
+        HandBackDrivingView();
         End();
     }
 }

@@ -495,16 +495,6 @@ TEST_F(CityLogicTest, IntroductionWithAMissingFigureSkipsTheDialogue)
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
 }
 
-// A profile's file as the menu creates it: the name and the flag that no
-// game is saved yet.
-std::string NewProfileHeader(const char* name)
-{
-    std::string header(20, '\0');
-    header.replace(0, std::strlen(name), name);
-    header[16] = 1;
-    return header;
-}
-
 // Leaving for the menu from the paused game: the scene starts the clock
 // again itself, and a second later the game is saved and the menu opens,
 // offering to continue only what the profile's file holds: a save that
@@ -525,7 +515,7 @@ TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
         {"a new profile whose save failed", 0, nullptr, true, false},
         {"an earlier save kept by a failed one", 0, &earlier, true, true},
     };
-    const std::string header = NewProfileHeader("Ann");
+    const std::string header = tools::EncodeNewProfile("Ann");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all("Save");

@@ -150,15 +150,20 @@ protected:
     }
     bool Offered() const { return g_GameInterface.m_PopupMenuPanel.m_nPopupMode == POPUP_TAXI_OFFER; }
 
+    // The frame's steps that may start a scene, before the scene step.
+    void RunStarters()
+    {
+        m_player->UpdatePlayerInput();
+        g_PropManager.CheckShopEntry();
+        if (m_offering)
+            m_waiting.UpdateWaitForTaxi();
+    }
     // One frame of the running game, its game time at the time scale.
     void RunFrame()
     {
         g_GameTimer.m_fRealDelta = kFrame;
         g_GameTimer.m_fDelta = kFrame * g_GameTimer.m_fTimeScale;
-        m_player->UpdatePlayerInput();
-        g_PropManager.CheckShopEntry();
-        if (m_offering)
-            m_waiting.UpdateWaitForTaxi();
+        RunStarters();
         Step(g_GameTimer.m_fDelta, kFrame);
         // The player reads each message at once.
         g_GameInterface.m_bMessageVisible = 0;
@@ -232,10 +237,7 @@ TEST_F(SceneGateTest, ShopArrestAndFareWaitForTheSceneThatHasTheCar)
             g_CityLogic.m_nPhase = s.phase;
 
             g_GameTimer.m_fDelta = kFrame;
-            m_player->UpdatePlayerInput();
-            g_PropManager.CheckShopEntry();
-            if (m_offering)
-                m_waiting.UpdateWaitForTaxi();
+            RunStarters();
             EXPECT_EQ(g_CityLogic.m_nScene, s.scene);
             EXPECT_EQ(g_CityLogic.m_nPhase, s.phase);
             EXPECT_EQ(g_PlayerStats.m_nArrests, 0);
@@ -247,10 +249,7 @@ TEST_F(SceneGateTest, ShopArrestAndFareWaitForTheSceneThatHasTheCar)
 
             g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
             g_PropManager.m_fShopTimer = 0.5f;
-            m_player->UpdatePlayerInput();
-            g_PropManager.CheckShopEntry();
-            if (m_offering)
-                m_waiting.UpdateWaitForTaxi();
+            RunStarters();
             EXPECT_EQ(g_CityLogic.m_nScene, starter == SHOP ? SCENE_SHOP_VISIT : starter == ARREST ? SCENE_ARREST : 0);
             EXPECT_EQ(g_PlayerStats.m_nArrests, starter == ARREST ? 1 : 0);
             EXPECT_EQ(Offered(), starter == FARE);

@@ -163,23 +163,37 @@ TEST_F(VehicleTest, EverySampleCarStandsOnItsWheels)
     delete ground;
 }
 
-// The sample city the build wrote, with its physics ground.
-void LoadSampleCity()
-{
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(MORVAINE_BUILD_DIR) + "/run");
-    const int result = g_Landscape.Init();
-    std::filesystem::current_path(previous);
-    ASSERT_EQ(result, 1);
-    g_Landscape.Update();
-    ASSERT_NE(g_Landscape.m_pTerrainBody, nullptr);
-}
+// The cars on the sample city the build wrote, with its physics ground: the
+// cars go before the city does.
+class SampleCityTest : public VehicleTest {
+protected:
+    void SetUp() override
+    {
+        VehicleTest::SetUp();
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(std::string(MORVAINE_BUILD_DIR) + "/run");
+        const int result = g_Landscape.Init();
+        std::filesystem::current_path(previous);
+        ASSERT_EQ(result, 1);
+        g_Landscape.Update();
+        ASSERT_NE(g_Landscape.m_pTerrainBody, nullptr);
+    }
+    void TearDown() override
+    {
+        g_pPlayerVehicle = nullptr;
+        for (auto& car : m_cars)
+            car->Release();
+        m_cars.clear();
+        g_Landscape.Release();
+        g_Landscape.m_fWorldSize = 0.0f;
+        VehicleTest::TearDown();
+    }
+};
 
 // Every sample car placed on the street at the player's start stands there on
 // its own wheels.
-TEST_F(VehicleTest, EverySampleCarStandsOnTheSampleCity)
+TEST_F(SampleCityTest, EverySampleCarStandsOnTheSampleCity)
 {
-    LoadSampleCity();
     std::vector<CVehicle*> cars;
     float z = -730.0f;
     for (const std::string& path : tools::SampleVehiclePaths()) {
@@ -204,16 +218,10 @@ TEST_F(VehicleTest, EverySampleCarStandsOnTheSampleCity)
         EXPECT_LT(p.y(), ground + 2.0f) << car->m_szPath;
         EXPECT_LT(car->m_pRigidBody->getLinearVelocity().length(), 0.2f) << car->m_szPath;
     }
-    for (auto& car : m_cars)
-        car->Release();
-    m_cars.clear();
-    g_Landscape.Release();
-    g_Landscape.m_fWorldSize = 0.0f;
 }
 
-TEST_F(VehicleTest, ResetToRoadPutsTheCarOnTheNearestRoad)
+TEST_F(SampleCityTest, ResetToRoadPutsTheCarOnTheNearestRoad)
 {
-    LoadSampleCity();
     D3DXVECTOR3 off(300.0f, 0.0f, -700.0f); // inside a block, off the streets
     off.y = GetExactAltitude(&off) + 1.0f;
     CVehicle* car = Spawned(VEHICLE_PLAYER, "Data/Vehicles/01/Main.obj", off);
@@ -244,21 +252,13 @@ TEST_F(VehicleTest, ResetToRoadPutsTheCarOnTheNearestRoad)
     car->ResetToRoad(&given, &target);
     EXPECT_EQ(car->m_matPlacement.m[3][2], -730.0f);
     EXPECT_NEAR(car->m_matPlacement.m[2][2], 1.0f, 1e-5f) << "facing the target";
-
-    g_pPlayerVehicle = nullptr;
-    for (auto& c : m_cars)
-        c->Release();
-    m_cars.clear();
-    g_Landscape.Release();
-    g_Landscape.m_fWorldSize = 0.0f;
 }
 
 // A wanted car with a pursuer at hand waits for its arrest rather than
 // being put back on the road; one in the water is put back all the same:
 // neither car reaches the other there, so no arrest would ever come.
-TEST_F(VehicleTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
+TEST_F(SampleCityTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
 {
-    LoadSampleCity();
     const struct {
         const char* what;
         D3DXVECTOR3 at;
@@ -294,12 +294,6 @@ TEST_F(VehicleTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
     g_VehicleManager.m_Cars[0] = nullptr;
     g_VehicleManager.m_nCars = 0;
     g_PlayerStats.m_fCriminalLevel = 0.0f;
-    g_pPlayerVehicle = nullptr;
-    for (auto& car : m_cars)
-        car->Release();
-    m_cars.clear();
-    g_Landscape.Release();
-    g_Landscape.m_fWorldSize = 0.0f;
 }
 
 } // namespace
