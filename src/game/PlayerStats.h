@@ -30,6 +30,15 @@ static_assert(offsetof(CPlayerStats, m_nMoney) == 0 && offsetof(CPlayerStats, m_
               offsetof(CPlayerStats, m_fArrestTimer) == 48,
               "statistics field offsets");
 
+// Above this criminal level the player is wanted: the police take up the
+// chase, hold the car for the arrest and count towards it.
+constexpr float PLAYER_WANTED_LEVEL = 0.25f;
+// Whether the criminal level makes the player wanted.
+inline bool PlayerWanted(const CPlayerStats& stats)
+{
+    return stats.m_fCriminalLevel > PLAYER_WANTED_LEVEL;
+}
+
 // Closing the racers' rating list with this many rating points wins the game.
 constexpr std::int32_t RATING_POINTS_TO_WIN = 144;
 

@@ -73,7 +73,7 @@ void TakeUpChase(CVehicle& car)
 bool AtWantedCar(const CVehicle& car)
 {
     const CVehicle* player = g_pPlayerVehicle;
-    return car.m_nKind == VEHICLE_POLICE && player && g_PlayerStats.m_fCriminalLevel > 0.25f &&
+    return car.m_nKind == VEHICLE_POLICE && player && PlayerWanted(g_PlayerStats) &&
            Vec3Distance(&car.m_vPosition, &player->m_vPosition) < VEHICLE_ARREST_DISTANCE;
 }
 
@@ -160,7 +160,7 @@ void CVehicle::DriveTraffic()
     }
 
     const CVehicle* player = g_pPlayerVehicle;
-    if (m_nKind == VEHICLE_POLICE && g_PlayerStats.m_fCriminalLevel > 0.25f && player && player->m_nControlMode == 2 &&
+    if (m_nKind == VEHICLE_POLICE && PlayerWanted(g_PlayerStats) && player && player->m_nControlMode == 2 &&
         Vec3Distance(&m_vPosition, &player->m_vPosition) < 40.0f) {
         TakeUpChase(*this);
         return;

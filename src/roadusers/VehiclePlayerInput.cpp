@@ -70,7 +70,7 @@ void CVehicle::UpdateCriminalLevel()
         stats.m_fArrestTimer = 0.0f;
     } else {
         const CVehicle* police = g_VehicleManager.FindPursuingPolice(&m_vPosition, 60.0f);
-        const bool held = stats.m_fCriminalLevel > 0.25f && police &&
+        const bool held = PlayerWanted(stats) && police &&
                           Vec3Distance(&police->m_vPosition, &m_vPosition) < VEHICLE_ARREST_DISTANCE && std::fabs(m_fSpeed) < 10.0f;
         if (freeDriving)
             stats.m_fArrestTimer = held ? stats.m_fArrestTimer + dt : 0.0f;

@@ -70,7 +70,7 @@ void CVehicle::ResetToRoad(const D3DXVECTOR3* pos, const D3DXVECTOR3* target)
         return;
     // The police at hand hold a wanted car for its arrest; not one in the
     // water, which neither drives out nor is reached there for the arrest.
-    if (player && !pos && m_nWheelsInWater == 0 && g_PlayerStats.m_fCriminalLevel > 0.25f &&
+    if (player && !pos && m_nWheelsInWater == 0 && PlayerWanted(g_PlayerStats) &&
         g_VehicleManager.FindPursuingPolice(&m_vPosition, 10.0f))
         return;
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
