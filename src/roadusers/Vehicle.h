@@ -5,6 +5,7 @@
 
 #include "graphics/LightVertex.h"
 #include "objects/StaticObject.h"
+#include "roadusers/CarHold.h"
 #include "platform/D3DX9.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -170,8 +171,9 @@ public:
     void DriveRace();
     void DrivePursuit();
     void BackOff();
-    // Held for long by a car blocking its way, a street car makes way: it
-    // leaves the streets (its alive flag drops) or begins backing off.
+    // A street car's hold behind a car blocking its way, one frame: when its
+    // wait runs out it makes way, leaving the streets (its alive flag drops)
+    // or beginning to back off (the rule is in roadusers/CarHold.h).
     void MakeWayWhenBlocked();
     void DriveWorkshopRepair();
     void DriveWorkshopPaint();
@@ -234,10 +236,9 @@ public:
     float m_fPoliceVoiceTimer;
     std::int32_t m_bObstacle;
     float m_fObstacleTimer;
-    // Seconds since the car first stood held by a car blocking its way, and
-    // the seconds it has since driven on (neither saved).
-    float m_fBlockedTimer = 0.0f;
-    float m_fFreeTimer = 0.0f;
+    // Held behind a car that blocks its way: how long it has waited, and
+    // whether it makes way (roadusers/CarHold.h).
+    CarHold m_Hold;
     std::int32_t m_nResetStamp;
     CStaticObject* m_pLastContact;
     D3DXVECTOR3 m_Route[VEHICLE_ROUTE_SIZE];

@@ -49,22 +49,18 @@ bool MakeWanderRoute(CVehicle& car)
     return FillRoadRoute(car, from, towards);
 }
 
-// Seconds a car stands held before it makes way, and the seconds it must
-// drive on before a new hold counts afresh.
-constexpr float kBlockedWait = 5.0f;
-constexpr float kFreeDrive = 2.0f;
-
 // The chase never looks ahead, so nothing of the queue the car stood in as
 // traffic holds it in the chase: its obstacle, the brakes the obstacle put
 // on (the full brake without the hand brake would turn into reverse force)
-// and its time held start clear.
+// and its hold start clear.
 void TakeUpChase(CVehicle& car)
 {
     car.SetAIState(AI_STATE_PURSUIT);
     car.m_fReplanTimer = 100.0f;
     car.m_bObstacle = car.m_bHandBrake = 0;
     car.m_fBrakeTarget = 0.0f;
-    car.m_fObstacleTimer = car.m_fBlockedTimer = car.m_fFreeTimer = 0.0f;
+    car.m_fObstacleTimer = 0.0f;
+    car.m_Hold = CarHold{};
     const D3DXCOLOR4 colour{1.0f, 0.75f, 0.25f, 1.0f};
     g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
 }
@@ -82,18 +78,6 @@ bool RoomBehind(const CVehicle& car)
 {
     const D3DXVECTOR3 behind = car.m_vPosition - Forward(car) * (2.0f * car.m_fSphereRadius);
     return !g_VehicleManager.FindVehicleInSphere(&car, &behind, car.m_fSphereRadius);
-}
-
-// Whether the car's hold is over: it has driven on at 5 km/h or more for a
-// while. Creeping up, being shoved back or rolling back is still the same
-// hold.
-bool DroveOn(CVehicle& car)
-{
-    if (car.m_fSpeed >= 5.0f)
-        car.m_fFreeTimer += g_GameTimer.m_fDelta;
-    else
-        car.m_fFreeTimer = 0.0f;
-    return car.m_fFreeTimer > kFreeDrive;
 }
 
 // The raised route point and the next one, for putting a racer back.
@@ -259,31 +243,25 @@ void CVehicle::RaceCatchUp()
     m_UpgradeLevels[CHASSIS] = kept[2];
 }
 
-// A car held for long behind a standing one makes way, so that a queue
-// does not keep the spawner's places for good: out of the camera's sight it
-// leaves the streets as a car left behind does; in sight it backs off and
-// then drives a new route back the way it came, once no car stands right
-// behind it (it would ram the queue back down the lane: the queue's last
-// car goes first). The wait runs from the moment the car first stood held
-// until it has driven on, so creeping up or being knocked back does not
-// start it again. Only the street's own cars make way: the player's car
-// driving the introduction keeps its route and its place, and a police car
-// at the wanted player's car stays for the arrest.
+// The make-way rule (roadusers/CarHold.h) for the street's own cars: the
+// player's car driving the introduction keeps its route and its place.
 void CVehicle::MakeWayWhenBlocked()
 {
-    const bool streetCar = m_nKind == VEHICLE_TRAFFIC || m_nKind == VEHICLE_POLICE;
-    const bool held = m_bObstacle && std::fabs(m_fSpeed) < 5.0f;
-    if (!streetCar || DroveOn(*this) || (!held && m_fBlockedTimer == 0.0f)) {
-        m_fBlockedTimer = 0.0f;
+    if (m_nKind != VEHICLE_TRAFFIC && m_nKind != VEHICLE_POLICE) {
+        m_Hold = CarHold{};
         return;
     }
-    m_fBlockedTimer += g_GameTimer.m_fDelta;
-    if (m_fBlockedTimer <= kBlockedWait || AtWantedCar(*this))
+    const bool held = m_bObstacle && std::fabs(m_fSpeed) < HOLD_SPEED;
+    const bool drivingOn = !m_bObstacle && m_fSpeed >= HOLD_SPEED;
+    if (!StepHold(&m_Hold, held, drivingOn, g_GameTimer.m_fDelta) || AtWantedCar(*this))
         return;
     const bool seen = PassesCarDrawRule();
     if (seen && !RoomBehind(*this))
         return;
-    m_fBlockedTimer = m_fObstacleTimer = m_fFreeTimer = 0.0f;
+    if (g_pfnMakeWay)
+        g_pfnMakeWay(*this, seen);
+    StartMakingWay(&m_Hold);
+    m_fObstacleTimer = 0.0f;
     m_bObstacle = 0;
     m_bHandBrake = 0;
     if (!seen) {
@@ -300,6 +278,10 @@ void CVehicle::BackOff()
     m_fThrottleTarget = 0.0f;
     m_fSteerInput = m_vLocalTarget.x * -0.8f * 0.5f;
     m_fBrakeTarget = 100.0f;
+    // Making way, the car reverses only while no car stands right behind it
+    // (one may have come up since it began); else it stands braked.
+    if (m_Hold.m_nState == HOLD_MAKING_WAY)
+        m_bHandBrake = RoomBehind(*this) ? 0 : 1;
     m_fStuckTimer += g_GameTimer.m_fDelta;
     if (m_fStuckTimer <= 2.0f)
         return;

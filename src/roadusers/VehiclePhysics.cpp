@@ -115,7 +115,8 @@ void CVehicle::Spawn(const D3DXVECTOR3* pos, const D3DXVECTOR3* target, const D3
     m_fRepairFraction = m_fReplanTimer = m_fFlasherTimer = m_fSmokeTimer = m_fStuckTimer = 0.0f;
     m_fPoliceVoiceTimer = 0.0f;
     m_bObstacle = 0;
-    m_fObstacleTimer = m_fBlockedTimer = m_fFreeTimer = 0.0f;
+    m_fObstacleTimer = 0.0f;
+    m_Hold = CarHold{};
 }
 
 // A rival races the player's car with its levels raised by the offer level

@@ -185,6 +185,7 @@ int CVehicle::CheckCarAhead(CVehicle** out)
         return m_bObstacle;
     m_fObstacleTimer = 0.0f;
     m_bObstacle = 0;
+    m_Hold.m_fAheadWaited = 0.0f;
     const float radius = m_fSphereRadius;
     for (CVehicle* other = g_VehicleManager.FindCarAhead(this, nullptr); other;
          other = g_VehicleManager.FindCarAhead(this, other)) {
@@ -197,6 +198,7 @@ int CVehicle::CheckCarAhead(CVehicle** out)
         }
         if (!rival && local.z >= radius && local.x >= -radius) {
             m_bObstacle = 1;
+            m_Hold.m_fAheadWaited = QueueWait(other->m_Hold);
             return 1;
         }
     }

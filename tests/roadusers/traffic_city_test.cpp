@@ -3,6 +3,7 @@
 #include "vehicle_fixture.h"
 
 #include "game/CityLogic.h"
+#include "objects/ContactHooks.h"
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
 #include "shell/GameTimer.h"
@@ -410,44 +411,65 @@ protected:
     std::set<std::uint32_t> m_kept;
 };
 
+// The cars that made way, by number.
+std::set<std::uint32_t> s_madeWay;
+
+void NoteMadeWay(const CVehicle& car, bool)
+{
+    s_madeWay.insert(car.m_nNumber);
+}
+
 // A police car that queued as traffic behind the player's standing car
 // takes up the chase when the player becomes wanted and stays for the
 // arrest, which comes five seconds on, in the camera's sight or out of it.
 // One that queued behind another car farther back is not held by that
 // queue once the chase begins: it drives up at once and makes the arrest.
+// Behind a traffic car queued at the player's car it never makes way
+// either: out of sight the traffic car leaves when its wait runs out; in
+// sight the chase pushes at it and backs off, as a chase stuck behind a car
+// does, until the traffic car has room to back away.
 TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
 {
+    enum { AT_PLAYER, BEHIND_PARKED, BEHIND_TRAFFIC };
     struct Case {
         const char* what;
-        bool behindAnother; // queued behind a car standing 9 behind the player's
+        int queue; // BEHIND_PARKED: a car standing 9 behind the player's, gone when the player is wanted;
+                   // BEHIND_TRAFFIC: a traffic car that queued at the player's car first, and stays
         float wantedAfter;  // seconds after the police car stopped in the queue
         bool seen;
         float arrestBy; // seconds after becoming wanted
     } const cases[] = {
-        {"at the player's car, wanted 2 s on, in sight", false, 2.0f, true, 5.5f},
-        {"at the player's car, wanted 4 s on, in sight", false, 4.0f, true, 5.5f},
-        {"at the player's car, wanted 2 s on, out of sight", false, 2.0f, false, 5.5f},
-        {"at the player's car, wanted 4 s on, out of sight", false, 4.0f, false, 5.5f},
-        {"behind another car, wanted 1 s on, in sight", true, 1.0f, true, 10.0f},
-        {"behind another car, wanted 1 s on, out of sight", true, 1.0f, false, 10.0f},
+        {"at the player's car, wanted 2 s on, in sight", AT_PLAYER, 2.0f, true, 5.5f},
+        {"at the player's car, wanted 4 s on, in sight", AT_PLAYER, 4.0f, true, 5.5f},
+        {"at the player's car, wanted 2 s on, out of sight", AT_PLAYER, 2.0f, false, 5.5f},
+        {"at the player's car, wanted 4 s on, out of sight", AT_PLAYER, 4.0f, false, 5.5f},
+        {"behind another car, wanted 1 s on, in sight", BEHIND_PARKED, 1.0f, true, 10.0f},
+        {"behind another car, wanted 1 s on, out of sight", BEHIND_PARKED, 1.0f, false, 10.0f},
+        {"behind queued traffic, wanted 1 s on, in sight", BEHIND_TRAFFIC, 1.0f, true, 30.0f},
+        {"behind queued traffic, wanted 1 s on, out of sight", BEHIND_TRAFFIC, 1.0f, false, 12.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CVehicle* player = StandingPlayer();
         ASSERT_NE(player, nullptr);
         CVehicle* standing = nullptr;
-        if (c.behindAnother) {
+        if (c.queue == BEHIND_PARKED) {
             standing = Keep(VEHICLE_TRAFFIC, -9.0f, 1.0f);
             ASSERT_NE(standing, nullptr);
             standing->Park();
         }
+        if (c.queue == BEHIND_TRAFFIC) {
+            ASSERT_NE(Keep(VEHICLE_TRAFFIC, -20.0f, 1.0f), nullptr);
+        }
         const CVehicle* police = Keep(VEHICLE_POLICE, -40.0f, 1.0f);
         ASSERT_NE(police, nullptr);
         const std::uint32_t number = police->m_nNumber;
+        s_madeWay.clear();
+        g_pfnMakeWay = NoteMadeWay;
 
         float heldAt = -1.0f, wantedAt = -1.0f, arrestAt = -1.0f, gap = 0.0f;
         bool drove = false, backedOff = false;
-        for (int frame = 0; frame < 40 * 50 && arrestAt < 0.0f; ++frame) {
+        for (int frame = 0; frame < 60 * 50 && arrestAt < 0.0f; ++frame) {
             const float now = static_cast<float>(frame) * kStep;
             StreetFrame(player, c.seen);
             police = ListedCar(number);
@@ -467,13 +489,17 @@ TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
             if (g_PlayerStats.m_nArrests > 0)
                 arrestAt = now;
         }
+        g_pfnMakeWay = nullptr;
         ASSERT_GE(wantedAt, 0.0f) << "the police car queued";
-        if (c.behindAnother)
+        EXPECT_EQ(s_madeWay.count(number), 0u) << "the police car made way";
+        if (c.queue != AT_PLAYER)
             EXPECT_GT(gap, 8.0f) << "queued farther back than an arrest";
         else
             EXPECT_LT(gap, 8.0f) << "queued within an arrest of the player's car";
         EXPECT_NE(police, nullptr) << "the police car stayed on the street";
-        EXPECT_FALSE(backedOff) << "the police car never backed off";
+        if (c.queue != BEHIND_TRAFFIC) {
+            EXPECT_FALSE(backedOff) << "the police car never backed off";
+        }
         if (arrestAt < 0.0f) {
             ADD_FAILURE() << "no arrest";
             continue;
@@ -578,6 +604,199 @@ TEST_F(StandingCarTest, HeldCarKnockedBackStopsWhereItIs)
     }
     ASSERT_TRUE(knocked) << "the car stood held for a second";
     EXPECT_LT(farthest, 0.25f) << "the knock sent the car rolling back";
+}
+
+
+// A car held behind the player's standing car follows it when the player
+// drives off: its hold is over once it drives on, and it is never sent away
+// while it drives, in the camera's sight or out of it. When the player stops
+// again the car stands held afresh and waits its full time before it makes
+// way.
+TEST_F(StandingCarTest, CarHeldBehindTheStandingCarFollowsItWhenItDrivesOff)
+{
+    struct Case {
+        const char* what;
+        float heldFor; // seconds it stood held before the player drove off
+        bool seen;
+    } const cases[] = {
+        {"held 1.5 s, in sight", 1.5f, true},
+        {"held 2.5 s, in sight", 2.5f, true},
+        {"held 1.5 s, out of sight", 1.5f, false},
+        {"held 2.5 s, out of sight", 2.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* player = StandingPlayer();
+        ASSERT_NE(player, nullptr);
+        const CVehicle* car = Keep(VEHICLE_TRAFFIC, -30.0f, 1.0f);
+        ASSERT_NE(car, nullptr);
+        const std::uint32_t number = car->m_nNumber;
+        float stoppedAt = -1.0f, offAt = -1.0f, stoppedAgainAt = -1.0f, madeWayAt = -1.0f;
+        bool drove = false, playerStopped = false;
+        for (int frame = 0; frame < 40 * 50 && madeWayAt < 0.0f; ++frame) {
+            const float now = static_cast<float>(frame) * kStep;
+            // The player drives off, runs on for three seconds and stops.
+            const bool driving = offAt >= 0.0f && now < offAt + 3.0f;
+            g_bActAccelerate = driving ? 1 : 0;
+            g_bActBrake = offAt >= 0.0f && !driving ? 1 : 0;
+            StreetFrame(player, c.seen);
+            car = ListedCar(number);
+            if (!car || car->m_nAIState == AI_STATE_BACKOFF) {
+                madeWayAt = now;
+                break;
+            }
+            drove = drove || car->m_fSpeed > 5.0f;
+            const bool standing = drove && std::fabs(car->m_fSpeed) < 1.0f;
+            if (stoppedAt < 0.0f && standing)
+                stoppedAt = now;
+            if (offAt < 0.0f && stoppedAt >= 0.0f && now >= stoppedAt + c.heldFor)
+                offAt = now;
+            playerStopped = playerStopped || (offAt >= 0.0f && now >= offAt + 3.0f && std::fabs(player->m_fSpeed) < 1.0f);
+            if (stoppedAgainAt < 0.0f && playerStopped && standing)
+                stoppedAgainAt = now;
+        }
+        g_bActAccelerate = g_bActBrake = 0;
+        ASSERT_GE(offAt, 0.0f) << "the car queued behind the player's";
+        ASSERT_GE(stoppedAgainAt, 0.0f) << "the car followed the player and stood again behind it";
+        ASSERT_GE(madeWayAt, 0.0f) << "it made way in the end";
+        EXPECT_GE(madeWayAt - stoppedAgainAt, 4.5f) << "its second stop is a hold of its own";
+        EXPECT_LE(madeWayAt - stoppedAgainAt, 10.0f);
+    }
+}
+
+
+// In the camera's sight a held car whose wait has run out backs off only
+// once no car stands right behind it: with a parked car there it waits,
+// braked where it stands, and backs off when that car has gone.
+TEST_F(StandingCarTest, HeldCarWaitsForTheCarRightBehindItToGo)
+{
+    CVehicle* player = StandingPlayer();
+    ASSERT_NE(player, nullptr);
+    const CVehicle* car = Keep(VEHICLE_TRAFFIC, 30.0f, -1.0f);
+    ASSERT_NE(car, nullptr);
+    const std::uint32_t number = car->m_nNumber;
+    CVehicle* behind = nullptr;
+    float heldFor = 0.0f, gone = -1.0f, backedOffAt = -1.0f;
+    for (int frame = 0; frame < 30 * 50 && backedOffAt < 0.0f; ++frame) {
+        const float now = static_cast<float>(frame) * kStep;
+        if (gone < 0.0f && behind && now >= 15.0f) {
+            g_VehicleManager.DestroyVehicle(behind);
+            gone = now;
+        }
+        StreetFrame(player, true);
+        car = ListedCar(number);
+        ASSERT_NE(car, nullptr);
+        if (car->m_nAIState == AI_STATE_BACKOFF)
+            backedOffAt = now;
+        heldFor = car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f ? heldFor + kStep : 0.0f;
+        if (!behind && heldFor >= 1.0f) {
+            const D3DXVECTOR3 at = car->m_vPosition - Forward(car) * (2.0f * car->m_fSphereRadius + 0.5f);
+            behind = Keep(VEHICLE_TRAFFIC, at.z - StreetStart().z, -1.0f);
+            ASSERT_NE(behind, nullptr);
+            behind->Park();
+        }
+    }
+    ASSERT_NE(behind, nullptr) << "the car stood held";
+    ASSERT_GE(gone, 0.0f) << "it waited while the parked car stood behind it";
+    EXPECT_GE(backedOffAt, gone);
+    EXPECT_LE(backedOffAt - gone, 1.0f) << "it backed off once the way back was clear";
+}
+
+// Contacts between cars while one of them reverses out of a back-off, as
+// the contact pass reports them (the car's own damage handler still runs).
+int s_backedInto = 0;
+CarContactHook s_damageHook = nullptr;
+
+void CountBackingContact(CStaticObject* car, const D3DXVECTOR3* localPoint, const D3DXVECTOR3* normal, void* other,
+                         float strength)
+{
+    const auto* backing = static_cast<const CVehicle*>(car);
+    const auto* hit = static_cast<const CStaticObject*>(other);
+    if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF && backing->m_fSpeed < -2.0f &&
+        other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE)
+        ++s_backedInto;
+    if (s_damageHook)
+        s_damageHook(car, localPoint, normal, other, strength);
+}
+
+// Three cars queue head-on at the player's standing car, and a new car comes
+// down the lane every 4 s for 40 s. However many keep coming, every car that
+// stops in the queue makes way within 20 s of stopping; none backs into
+// another car or is shoved back down the lane while it waits.
+TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
+{
+    struct Case {
+        const char* what;
+        bool seen;
+    } const cases[] = {{"in sight", true}, {"out of sight", false}};
+    struct Watch {
+        std::uint32_t number = 0;
+        bool drove = false, madeWay = false, backedOff = false, reversed = false;
+        float stoppedAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
+    };
+    s_damageHook = g_pfnCarContact;
+    g_pfnCarContact = CountBackingContact;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_backedInto = 0;
+        CVehicle* player = StandingPlayer();
+        ASSERT_NE(player, nullptr);
+        std::vector<Watch> watches;
+        const auto join = [&](float ahead) {
+            if (const CVehicle* car = Keep(VEHICLE_TRAFFIC, ahead, -1.0f)) {
+                watches.emplace_back();
+                watches.back().number = car->m_nNumber;
+            }
+        };
+        for (int i = 0; i < 3; ++i)
+            join(30.0f + 12.0f * static_cast<float>(i));
+        ASSERT_EQ(watches.size(), 3u);
+        const D3DXVECTOR3 entry = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 72.0f);
+        float nextJoin = 4.0f;
+        const float until = 65.0f;
+        for (int frame = 0; frame < static_cast<int>(until * 50.0f); ++frame) {
+            const float now = static_cast<float>(frame) * kStep;
+            // A newcomer enters down the lane once its place is clear.
+            if (now >= nextJoin && now < 40.0f && !g_VehicleManager.FindVehicleInSphere(nullptr, &entry, 10.0f)) {
+                join(72.0f);
+                nextJoin += 4.0f;
+            }
+            StreetFrame(player, c.seen);
+            for (Watch& w : watches) {
+                const CVehicle* car = ListedCar(w.number);
+                const bool madeWay = !car || car->m_nAIState == AI_STATE_BACKOFF;
+                if (madeWay && !w.madeWay)
+                    w.madeWayAt = now;
+                w.madeWay = w.madeWay || madeWay;
+                if (car && car->m_nAIState == AI_STATE_BACKOFF) {
+                    w.backedOff = true;
+                    w.reversed = w.reversed || car->m_fSpeed < -2.0f;
+                }
+                if (w.madeWay)
+                    continue;
+                w.drove = w.drove || car->m_fSpeed > 5.0f;
+                if (w.drove && w.stoppedAt < 0.0f && std::fabs(car->m_fSpeed) < 1.0f)
+                    w.stoppedAt = now;
+                if (w.stoppedAt >= 0.0f)
+                    w.fastestBack = std::min(w.fastestBack, car->m_fSpeed);
+            }
+        }
+        int stopped = 0;
+        for (const Watch& w : watches) {
+            if (w.stoppedAt < 0.0f)
+                continue;
+            ++stopped;
+            SCOPED_TRACE(testing::Message() << "car " << (&w - watches.data()) << " stopped at " << w.stoppedAt);
+            ASSERT_TRUE(w.madeWay) << "it made way";
+            EXPECT_LE(w.madeWayAt - w.stoppedAt, 20.0f) << "it made way within 20 s of stopping";
+            EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
+            EXPECT_EQ(w.reversed, w.backedOff) << "it began backing off with no room to reverse";
+        }
+        EXPECT_GE(watches.size(), 10u) << "cars kept joining";
+        EXPECT_GE(stopped, 6) << "cars kept stopping in the queue";
+        EXPECT_EQ(s_backedInto, 0) << "a car backed into another";
+    }
+    g_pfnCarContact = s_damageHook;
 }
 
 } // namespace

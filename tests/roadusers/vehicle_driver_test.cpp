@@ -270,6 +270,62 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
     }
 }
 
+// A car's hold runs from its first stop: creeping up behind the car ahead
+// or being shoved back keeps it, driving on ends it, and a car that stands
+// behind a car in an older hold waits no longer than that car. Out of sight
+// the car leaves when the wait runs out, and only while it stands held.
+TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
+{
+    struct Step {
+        float seconds, speed;
+        bool ahead; // the car ahead blocks the way
+    };
+    struct Case {
+        const char* what;
+        Step before[2]; // after standing held for 2 s
+        float aheadWaited; // the car ahead's own hold
+        float leftAfter;   // seconds after the first stop
+    } const cases[] = {
+        {"standing", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
+        {"shoved back", {{0.5f, -8.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
+        {"creeping up", {{1.0f, 8.0f, false}, {0.5f, 3.0f, true}}, 0.0f, 5.0f},
+        {"driving slowly on behind the car ahead", {{3.0f, 8.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
+        {"driving on", {{2.5f, 20.0f, false}, {0.0f, 0.0f, true}}, 0.0f, 9.5f},
+        // (the car ahead is not driven here: its wait stands still, and the
+        // car takes it on at its first look ahead, 0.2 s in)
+        {"behind a car that has waited 4 s", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 4.0f, 1.2f},
+        {"behind a car that has waited 1 s", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 1.0f, 4.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
+        StraightRoute(ahead, 20);
+        ahead->m_Hold.m_nState = c.aheadWaited > 0.0f ? HOLD_HELD : HOLD_OVER;
+        ahead->m_Hold.m_fWaited = c.aheadWaited;
+        float now = 0.0f;
+        const auto drive = [&](const Step& step) {
+            g_VehicleManager.m_nCars = step.ahead ? 2 : 1;
+            for (float t = 0.0f; t < step.seconds && car->m_bAlive; t += kDt, now += kDt) {
+                car->m_bVisible = 0;
+                car->m_fCameraDistance = 100.0f;
+                car->m_fSpeed = step.speed;
+                car->DriveTraffic();
+            }
+        };
+        drive({2.0f, 0.0f, true});
+        EXPECT_EQ(car->m_Hold.m_nState, c.aheadWaited > 3.0f ? HOLD_MAKING_WAY : HOLD_HELD);
+        for (const Step& step : c.before)
+            drive(step);
+        drive({20.0f, 0.0f, true});
+        EXPECT_FALSE(car->m_bAlive) << "it left";
+        EXPECT_NEAR(now, c.leftAfter, 0.3f);
+        g_VehicleManager.m_nCars = 0;
+    }
+}
+
 // A police car held in a queue that takes up the chase leaves the queue's
 // brakes behind: its full brake without the hand brake would turn into
 // reverse force and pull it back from the wanted car.

@@ -25,6 +25,7 @@
 #include "shell/WinMain.h"
 #include "support/CityTour.h"
 #include "support/DriveStretches.h"
+#include "support/MakeWayCount.h"
 #include "support/TempDir.h"
 #include "world/Landscape.h"
 #include "world/LandscapeSector.h"
@@ -115,6 +116,7 @@ struct Soak {
     test::CityTour tour;
     unsigned tourFrom = 0; // the frame the player's car took its first leg
     test::DriveStretches stretches{kStretchTicks};
+    test::MakeWayCount makeWays;
     D3DXVECTOR3 leastStretchAt{0.0f, 0.0f, 0.0f}; // where the car stood as that stretch ended
     // Which map sectors were streamed in at the last look.
     bool active[LANDSCAPE_MAX_SECTORS] = {};
@@ -181,6 +183,7 @@ void LookAtMemory(Soak& soak)
 void DriveAndWatch(unsigned frame, HWND window)
 {
     Soak& soak = *s_soak;
+    soak.makeWays.Look();
     soak.tour.Step(window);
     const bool touring = soak.tour.Legs() > 0;
     if (!touring)
@@ -264,6 +267,11 @@ void PrintSoak(const Soak& soak, unsigned ticks, unsigned distance)
                 ticks, distance, double(soak.tour.Driven()), soak.tour.Legs(), soak.tour.MessagesClosed(),
                 soak.tour.OffersDeclined(), soak.tour.Restores(), soak.sectorsIn, soak.sectorsOut, soak.activeSectors);
     PrintStretches(soak);
+    const test::MakeWayCount& ways = soak.makeWays;
+    std::printf("soak: %d cars made way (%d left out of sight, %d backed off in sight); in the frame before, %d stood "
+                "held, %d drove on, %d did neither, %d were not yet listed\n",
+                ways.Total(), ways.Left(), ways.BackedOff(), ways.Before(test::BEFORE_HELD),
+                ways.Before(test::BEFORE_DRIVING_ON), ways.Before(test::BEFORE_OTHER), ways.Before(test::BEFORE_UNSEEN));
     std::printf("soak: the tour began at tick %u; effects started, at the least (from tick):", soak.tourFrom);
     for (int e = 0; e < EFFECTS; ++e)
         std::printf(" %u %s (%u)%s", soak.effects[e].Started(), kEffectNames[e], soak.effects[e].FirstFrame(),
@@ -337,6 +345,11 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
             << " with the car at (" << soak.leastStretchAt.x << ", " << soak.leastStretchAt.y << ", "
             << soak.leastStretchAt.z << ")";
     }
+    // Cars make way only while they are held: none driving on is sent away.
+    // Queues clear, so the tour's car is seldom left standing at one for
+    // good: the restore key, at most 50 times in 1,000,000 ticks.
+    EXPECT_EQ(soak.makeWays.Before(test::BEFORE_DRIVING_ON), 0);
+    EXPECT_LE(double(soak.tour.Restores()), 5.0 + 50.0 * double(ticks) / 1.0e6);
     // The city streamed around the moving car, and kept on streaming.
     const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));
     EXPECT_GE(soak.sectorsIn, leastStreamed);
