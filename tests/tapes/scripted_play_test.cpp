@@ -286,6 +286,11 @@ TEST_P(PlayRace, RaceFromTheOfferToTheBookedResult)
             if (!g_VehicleManager.m_bRaceRunning || !test::PlayerInControl())
                 return;
             const CVehicle& car = *g_pPlayerVehicle;
+            // The drive to the board can run a pedestrian over, and a wanted
+            // player's race may end in an arrest on the way (the traffic
+            // decides whether the police catch up). The race is run by a
+            // player the police are not after.
+            g_PlayerStats.m_fCriminalLevel = 0.0f;
             moneyBefore = g_PlayerStats.m_nMoney;
             pointsBefore = g_PlayerStats.m_nRatingPoints;
             placedBefore = g_PlayerStats.m_nRacesPlaced;
