@@ -2,6 +2,7 @@
 // short scenes that only fade, wait and hand control back.
 #include "game/CityLogic.h"
 
+#include "game/GameInterface.h"
 #include "game/GameMenu.h"
 #include "game/TaxiJob.h"
 #include "roadusers/Vehicle.h"
@@ -20,6 +21,18 @@ CProp* g_pTaxiMarker = nullptr;
 std::int32_t ClockStamp(double ms)
 {
     return SaturateToInt(ms);
+}
+
+// The interface shows one pop-up at a time: the answered one, while open,
+// is the only one.
+bool FreeDriving(const PopupMenuPanel* answered)
+{
+    const CVehicle* car = g_pPlayerVehicle;
+    if (!car || g_CityLogic.m_nScene != SCENE_IDLE)
+        return false;
+    if (answered && answered->m_bPopupOpen)
+        return true;
+    return !g_GameInterface.m_PopupMenuPanel.m_bPopupOpen && car->m_nControlMode == 2;
 }
 
 int CCityLogic::Init()

@@ -79,6 +79,16 @@ struct D3DXVECTOR3;
 // no route of at least the points the drive uses was found.
 int BuildIntroRoute(D3DXVECTOR3* points, std::uint32_t* count, const D3DXVECTOR3& from);
 
+struct PopupMenuPanel;
+// Free driving, the one state a scene may start from (the jump trick, a shop
+// entrance, the arrest, the taxi offer and the offer's acceptance): the
+// player's car exists, no scene runs or was asked for this frame, and
+// nothing else holds the car: no pop-up is open and the car is in the
+// player's control. The pop-up whose answer starts the scene is given as
+// answered: while it is open it alone holds the car (parked, as the taxi
+// offer leaves it).
+bool FreeDriving(const PopupMenuPanel* answered = nullptr);
+
 // Milliseconds of a clock value, truncated toward zero, as a stamp; a clock
 // beyond what a stamp holds gives the nearest end, not-a-number 0.
 std::int32_t ClockStamp(double ms);

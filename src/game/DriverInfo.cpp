@@ -37,10 +37,13 @@ void FormatTime(char* row, float seconds, const char* format)
 
 } // namespace
 
+// The panel shares the right of the screen with the racers' rating list:
+// opening it closes the list.
 void CGameInterface::SetDriverInfo(int open)
 {
     m_DriverInfoPanel.m_bDriverInfoOpen = open ? 1u : 0u;
     if (open) {
+        ShowRatingList(0);
         m_DriverInfoPanel.m_fDriverInfoTimer = 10.0f;
         RefreshDriverInfo(0.0f);
     }

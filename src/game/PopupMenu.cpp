@@ -199,7 +199,9 @@ void GiveUpRaceAndFare(CGameInterface& ui, CVehicle* car)
     }
 }
 
-// Enter on the chosen row.
+// Enter on the chosen row. YES on the taxi offer takes the passenger in
+// from free driving only, the car held by the offer alone: while a scene has
+// the car the offer stays open and YES waits for the scene to run out.
 void ChoosePopupItem(const PopupMenuPanel& popup, CGameInterface& ui, ScreenKeys& keys)
 {
     Play(ui.m_pSoundClick);
@@ -218,7 +220,7 @@ void ChoosePopupItem(const PopupMenuPanel& popup, CGameInterface& ui, ScreenKeys
             ui.ClosePopup(CLOSE_BARE);
             g_CityLogic.SetScene(SCENE_EXIT_TO_MENU, car, nullptr);
         }
-    } else if (mode == POPUP_TAXI_OFFER && item == 1) {
+    } else if (mode == POPUP_TAXI_OFFER && item == 1 && FreeDriving(&popup)) {
         ui.ClosePopup(CLOSE_BARE);
         g_CityLogic.SetScene(SCENE_PASSENGER_IN, car, nullptr);
     }

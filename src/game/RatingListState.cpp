@@ -1,5 +1,6 @@
 // Opening and closing the racers' rating list. Closing it with the points
-// for the top of the list congratulates the player.
+// for the top of the list congratulates the player. It shares the right of
+// the screen with the driver information: opening it closes that.
 #include "game/GameInterface.h"
 #include "game/PlayerStats.h"
 
@@ -18,6 +19,7 @@ void CGameInterface::ShowRatingList(int open)
     rating.m_bRatingOpen = want;
     if (want) {
         rating.m_fRatingTimer = 0.0f;
+        SetDriverInfo(0);
     } else if (g_PlayerStats.m_nRatingPoints >= RATING_POINTS_TO_WIN) {
         // The message itself is shown only once per profile.
         ShowMessage(MSG_CONGRATULATIONS, 20.0f, &kWhite, 0.0f);

@@ -215,9 +215,9 @@ BOOL WaitMessageTimeout(DWORD timeoutMs)
 
 // Key presses that carry a character of their own get a WM_CHAR behind them,
 // as the game expects; printable characters arrive from the text input of the
-// real back end as WM_CHAR already. The character is the next message read,
-// as the desktop hands it: the window system's events are queued a batch at
-// a time, and at the queue's end it came behind the keys typed after it.
+// real back end as WM_CHAR already. The character goes to the queue's front,
+// so it is the next message read, straight after its key press and before
+// any key typed after it.
 BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || msg->message != WM_KEYDOWN)

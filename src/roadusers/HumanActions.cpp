@@ -260,8 +260,8 @@ void CHuman::UpdateWaitForTaxi()
         FaceHorizontally(&car->m_vPosition);
         m_fFrame = static_cast<float>(first);
         // Offered in free driving only: over a scene (a trick, a shop visit
-        // asked for this frame) the pedestrian waits for it to end.
-        if (std::fabs(car->m_fSpeed) < 4.0f && car->m_nControlMode == 2 && g_CityLogic.m_nScene == SCENE_IDLE) {
+        // asked for this frame) or a pop-up the pedestrian waits for it to end.
+        if (std::fabs(car->m_fSpeed) < 4.0f && FreeDriving()) {
             g_TaxiJob.m_pPassenger = this;
             g_GameInterface.SetPopupMenu(POPUP_TAXI_OFFER);
         }

@@ -56,14 +56,14 @@ void CVehicle::UpdatePlayerInput()
 
 // The criminal level fades while no police car chases the player; a chaser
 // close to a car that barely moves counts towards the arrest. The arrest
-// starts from free driving only: while a scene has the car (a trick, a
-// passenger getting in, a race end or a fare's end asked for this frame)
-// the arrest timer holds where it stood, and counts on once the scene is
-// over, so a pursuer still at the car makes the arrest.
+// starts from free driving only: while a scene (a trick, a passenger getting
+// in, a race end or a fare's end asked for this frame) or a pop-up has the
+// car the arrest timer holds where it stood, and counts on once it is over,
+// so a pursuer still at the car makes the arrest.
 void CVehicle::UpdateCriminalLevel()
 {
     const float dt = g_GameTimer.m_fDelta;
-    const bool freeDriving = g_CityLogic.m_nScene == SCENE_IDLE;
+    const bool freeDriving = FreeDriving();
     CPlayerStats& stats = g_PlayerStats;
     stats.m_bPursuit = 0;
     if (stats.m_fCriminalLevel <= 0.0f) {

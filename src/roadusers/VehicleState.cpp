@@ -62,16 +62,24 @@ static bool FindRoadPlace(const CVehicle& car, D3DXVECTOR3* at, D3DXVECTOR3* loo
     return true;
 }
 
+// The restore key leaves the wanted player's car to a pursuer within 10 of
+// it: on land, and in the water while an arrest is under way (its timer
+// runs; the police reach a car in the shallows). A car in the water with no
+// arrest under way comes out, so one sunk beside a pursuer is not stuck
+// there for good.
+static bool HeldForArrest(const CVehicle& car)
+{
+    const bool reachable = car.m_nWheelsInWater == 0 || g_PlayerStats.m_fArrestTimer > 0.0f;
+    return reachable && PlayerWanted(g_PlayerStats) && g_VehicleManager.FindPursuingPolice(&car.m_vPosition, 10.0f);
+}
+
 void CVehicle::ResetToRoad(const D3DXVECTOR3* pos, const D3DXVECTOR3* target)
 {
     g_bActRestore = 0;
     const bool player = this == g_pPlayerVehicle;
     if (player && m_nControlMode == 1)
         return;
-    // The police at hand hold a wanted car for its arrest; not one in the
-    // water, which neither drives out nor is reached there for the arrest.
-    if (player && !pos && m_nWheelsInWater == 0 && PlayerWanted(g_PlayerStats) &&
-        g_VehicleManager.FindPursuingPolice(&m_vPosition, 10.0f))
+    if (player && !pos && HeldForArrest(*this))
         return;
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     if (!pos) {

@@ -213,10 +213,11 @@ void CVehicle::FloatBody(float level)
 
 // The player's car flying fast and upwards off a ramp earns the trick scene,
 // in free driving only: a scene that runs (the race end, an arrest, the
-// trick itself) must run out to hand the car back.
+// trick itself) must run out to hand the car back, and a car the taxi offer
+// holds parked waits for the player's answer.
 void CVehicle::CheckJumpTrick()
 {
-    if (this != g_pPlayerVehicle || m_nWheelsInContact != 0 || g_CityLogic.m_nScene != SCENE_IDLE)
+    if (this != g_pPlayerVehicle || m_nWheelsInContact != 0 || !FreeDriving())
         return;
     if (!(Vec3Length(&m_vLinearVelocity) > 10.0f && m_vLinearVelocity.y > 5.0f))
         return;

@@ -12,10 +12,11 @@ int g_nFocusPaused = 0;
 
 namespace {
 
-// Returns true when text entry took the message. Characters and the editing
-// keys join one queue in the order typed: a Backspace, Enter or Esc that set
-// a flag of its own was applied after every letter of its frame, and the
-// letters typed behind it were lost.
+// While typing is on (the name entry), text entry takes every typed
+// character and every press of an editing key (Backspace, Enter, Esc): the
+// printable characters and the editing keys join one queue in the order
+// they were typed. True when it took the message; with typing off it takes
+// nothing.
 bool OnTextEntry(UINT message, WPARAM wParam)
 {
     if (g_nTextInput != TEXT_INPUT_ON)
@@ -31,8 +32,8 @@ bool OnTextEntry(UINT message, WPARAM wParam)
     }
     if (message != WM_KEYDOWN)
         return false;
-    // Enter accepts the name: passed on as a menu key it pressed whatever
-    // button the pointer rested on, BACK among them, and the name was lost.
+    // The editing keys go to the name entry alone, not on to the menu: Enter
+    // accepts the name rather than pressing the button under the pointer.
     const int editing = wParam == VK_BACK     ? TYPED_BACKSPACE
                         : wParam == VK_RETURN ? TYPED_ENTER
                         : wParam == VK_ESCAPE ? TYPED_ESCAPE

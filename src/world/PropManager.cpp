@@ -219,13 +219,13 @@ void CPropManager::SortBuildingsPairwise()
 }
 
 // Only in free driving: a scene that has the car (a trick, a passenger
-// getting in, one just asked for this frame) runs out first, and the check
-// then comes with the next half second.
+// getting in, one just asked for this frame) or a pop-up runs out first, and
+// the check then comes with the next half second.
 void CPropManager::CheckShopEntry()
 {
-    CVehicle* car = g_pPlayerVehicle;
-    if (!car || car->m_nControlMode != 2 || g_CityLogic.m_nScene != SCENE_IDLE)
+    if (!FreeDriving())
         return;
+    CVehicle* car = g_pPlayerVehicle;
     m_fShopTimer += g_GameTimer.m_fDelta;
     if (m_fShopTimer < kShopPeriod)
         return;

@@ -39,6 +39,8 @@ protected:
         g_Landscape.m_fWorldSize = 0.0f;
         m_savedStreamPoint = g_Landscape.m_vStreamPoint;
         m_savedSortPoint = g_Landscape.m_vSortPoint;
+        m_savedHeight = g_Landscape.m_fHeight;
+        g_Landscape.m_fHeight = 0.0f; // water at 0, under the car
         g_GameInterface.ResetScreenPanels();
         g_GameTimer.Reset();
         g_GameTimer.m_fDelta = 0.02f;
@@ -70,9 +72,10 @@ protected:
         g_Landscape.m_fWorldSize = m_savedWorldSize;
         g_Landscape.m_vStreamPoint = m_savedStreamPoint;
         g_Landscape.m_vSortPoint = m_savedSortPoint;
+        g_Landscape.m_fHeight = m_savedHeight;
         VehicleTest::TearDown();
     }
-    float m_savedWorldSize = 0.0f;
+    float m_savedWorldSize = 0.0f, m_savedHeight = 0.0f;
     D3DXVECTOR3 m_savedStreamPoint, m_savedSortPoint;
     // Game and real clocks move on together (or the real clock alone at a
     // time scale), then one scene step.
@@ -103,6 +106,24 @@ protected:
         g_GameInterface.m_RaceOfferPanel.m_bRaceOfferOpen = 0;
     }
     static bool ResultOpen() { return g_GameInterface.m_RaceResultPanel.m_bRaceResultOpen != 0; }
+    // The sample trick ramp under the player's car.
+    void PutRampUnderCar()
+    {
+        for (const tools::SampleFile& f : tools::SamplePropFiles())
+            WriteRaw(f.path, f.bytes);
+        const D3DXVECTOR3 at = m_player->m_vPosition, ahead = at + D3DXVECTOR3(0.0f, 0.0f, 10.0f), up(0, 1, 0);
+        ASSERT_NE(g_PropManager.AddProp("Data/Static/Decors/Ramp01/Main.obj", &at, &ahead, &up, 0), nullptr);
+    }
+    // The player's car flies off fast and upwards, no wheel on the ground,
+    // and its wheel step, which looks for a trick, runs.
+    void LeaveTheRamp()
+    {
+        ASSERT_NE(m_player->m_pRaycastVehicle, nullptr);
+        for (int i = 0; i < m_player->m_pRaycastVehicle->getNumWheels(); ++i)
+            m_player->m_pRaycastVehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = false;
+        m_player->m_vLinearVelocity = D3DXVECTOR3(0.0f, 8.0f, 12.0f);
+        m_player->UpdateWheels();
+    }
 
     CVehicle* m_player = nullptr;
 };

@@ -271,27 +271,15 @@ TEST_F(CityLogicTest, RacePlacesStayWithinTheGridWhateverOrderCarsLeaveIt)
 // same jump starts the trick.
 TEST_F(CityLogicTest, JumpAfterTheFinishLeavesTheRaceEndToRunOut)
 {
-    for (const tools::SampleFile& f : tools::SamplePropFiles())
-        WriteRaw(f.path, f.bytes);
     g_PropManager.Init();
-    const float savedHeight = g_Landscape.m_fHeight;
-    g_Landscape.m_fHeight = 0.0f; // water at 0, under the car
     RunRace(4);
-    const D3DXVECTOR3 at = m_player->m_vPosition, ahead = at + D3DXVECTOR3(0.0f, 0.0f, 10.0f), up(0, 1, 0);
-    ASSERT_NE(g_PropManager.AddProp("Data/Static/Decors/Ramp01/Main.obj", &at, &ahead, &up, 0), nullptr);
-    ASSERT_NE(m_player->m_pRaycastVehicle, nullptr);
-    const auto leaveTheRamp = [&] {
-        for (int i = 0; i < m_player->m_pRaycastVehicle->getNumWheels(); ++i)
-            m_player->m_pRaycastVehicle->getWheelInfo(i).m_raycastInfo.m_isInContact = false;
-        m_player->m_vLinearVelocity = D3DXVECTOR3(0.0f, 8.0f, 12.0f);
-        m_player->UpdateWheels();
-    };
+    PutRampUnderCar();
 
     g_VehicleManager.CarFinished(m_player);
     Start(SCENE_RACE_END);
     Step(0.0f);
     ASSERT_TRUE(ResultOpen());
-    leaveTheRamp();
+    LeaveTheRamp();
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_RACE_END);
     g_GameInterface.ShowRaceResult(0);
     Step(0.0f);
@@ -299,9 +287,8 @@ TEST_F(CityLogicTest, JumpAfterTheFinishLeavesTheRaceEndToRunOut)
     EXPECT_EQ(g_VehicleManager.m_bRaceRunning, 0) << "the race was finished and booked";
     EXPECT_EQ(m_player->m_nControlMode, 2);
 
-    leaveTheRamp();
+    LeaveTheRamp();
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_TRICK_BONUS);
-    g_Landscape.m_fHeight = savedHeight;
 }
 
 // The player's car rolls into the lake just as the police stop it or it

@@ -1,6 +1,6 @@
 // The racers' rating list and the driver information panel without a
 // renderer: the player's row, the list's own closing, the congratulations,
-// the play time rows and the bars.
+// the play time rows and the bars, and each panel closing the other.
 #include "message_fixture.h"
 #include "shop_fixture.h"
 
@@ -88,6 +88,40 @@ TEST_F(RatingListTest, ClosingWithTheWinningPointsCongratulatesOnce)
     m_ui->ShowRatingList(1);
     m_ui->ShowRatingList(0);
     EXPECT_EQ(g_PlayerStats.m_nMoney, 50000) << "only once per profile";
+}
+
+// The rating list (Tab) and the driver information (I) share the right of
+// the screen: opening one closes the other, whichever was open first.
+TEST_F(RatingListTest, OpeningTheListOrTheDriverInformationClosesTheOther)
+{
+    const struct {
+        const char* what;
+        int ScreenKeys::*first;
+        int ScreenKeys::*second;
+    } cases[] = {
+        {"I, then Tab", &ScreenKeys::driverInfo, &ScreenKeys::ratingList},
+        {"Tab, then I", &ScreenKeys::ratingList, &ScreenKeys::driverInfo},
+    };
+    const auto open = [&](int ScreenKeys::*key) {
+        return key == &ScreenKeys::ratingList ? m_ui->m_RatingListPanel.m_bRatingOpen != 0
+                                               : m_ui->m_DriverInfoPanel.m_bDriverInfoOpen != 0;
+    };
+    // One frame: both panels take their keys, as the interface steps them.
+    const auto press = [&](int ScreenKeys::*key) {
+        ScreenKeys k;
+        k.*key = 1;
+        m_ui->m_RatingListPanel.Step(*m_ui, k, 0.05f);
+        m_ui->m_DriverInfoPanel.Step(*m_ui, k, 0.05f);
+    };
+    for (const auto& c : cases) {
+        m_ui->ShowRatingList(0);
+        m_ui->SetDriverInfo(0);
+        press(c.first);
+        ASSERT_TRUE(open(c.first)) << c.what;
+        press(c.second);
+        EXPECT_TRUE(open(c.second)) << c.what;
+        EXPECT_FALSE(open(c.first)) << c.what;
+    }
 }
 
 TEST_F(ShopTest, DriverInformationRowsAndBars)

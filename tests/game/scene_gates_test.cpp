@@ -60,10 +60,11 @@ protected:
         ResetProps(); // the entrance lists too
     }
 
-    // A fresh case of a table: no props, police, panels, messages, stats or
-    // fare left by the one before.
+    // A fresh case of a table: no scene, props, police, panels, messages,
+    // stats or fare left by the one before.
     void Fresh()
     {
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
         ResetProps();
         g_VehicleManager.RemovePoliceCars();
         g_GameInterface.ResetScreenPanels();
@@ -420,6 +421,148 @@ TEST_F(SceneGateTest, FareAtAShopEntranceWaitsUntilTheShopIsLeft)
     EXPECT_FALSE(Offered());
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
     EXPECT_EQ(m_player->m_nControlMode, 2);
+}
+
+// Free driving against each state it meets: the scene machine, the car's
+// control and the pop-up, for a starter of its own and for the answer to
+// the open pop-up, which may hold the car itself.
+TEST_F(SceneGateTest, FreeDrivingIsAnIdleSceneWithNothingElseHoldingTheCar)
+{
+    const struct {
+        const char* what;
+        bool car;
+        int scene, phase;
+        bool parked;
+        int popup;
+        bool answering; // asked by the answer to the open pop-up
+        bool free;
+    } cases[] = {
+        {"idle, in control", true, SCENE_IDLE, 0, false, POPUP_NONE, false, true},
+        {"no player's car", false, SCENE_IDLE, 0, false, POPUP_NONE, false, false},
+        {"a scene runs", true, SCENE_TRICK_BONUS, 1, false, POPUP_NONE, false, false},
+        {"a scene asked for this frame", true, SCENE_SHOP_VISIT, 0, false, POPUP_NONE, false, false},
+        {"parked", true, SCENE_IDLE, 0, true, POPUP_NONE, false, false},
+        {"the pause menu open", true, SCENE_IDLE, 0, false, POPUP_PAUSE, false, false},
+        {"the taxi offer open", true, SCENE_IDLE, 0, true, POPUP_TAXI_OFFER, false, false},
+        {"answering the taxi offer", true, SCENE_IDLE, 0, true, POPUP_TAXI_OFFER, true, true},
+        {"answering the taxi offer, a scene runs", true, SCENE_TRICK_BONUS, 1, true, POPUP_TAXI_OFFER, true, false},
+        {"answering the taxi offer, a scene asked for this frame", true, SCENE_ARREST, 0, true, POPUP_TAXI_OFFER,
+         true, false},
+        {"answering a closed pop-up, parked", true, SCENE_IDLE, 0, true, POPUP_NONE, true, false},
+    };
+    PopupMenuPanel& popup = g_GameInterface.m_PopupMenuPanel;
+    for (const auto& c : cases) {
+        Fresh();
+        if (c.parked)
+            m_player->Park();
+        else
+            m_player->SetControlMode(2);
+        g_CityLogic.SetScene(c.scene, c.scene == SCENE_IDLE ? nullptr : m_player, nullptr);
+        g_CityLogic.m_nPhase = c.phase;
+        popup.m_bPopupOpen = c.popup != POPUP_NONE ? 1u : 0u;
+        popup.m_nPopupMode = c.popup;
+        g_pPlayerVehicle = c.car ? m_player : nullptr;
+        EXPECT_EQ(FreeDriving(c.answering ? &popup : nullptr), c.free) << c.what;
+        g_pPlayerVehicle = m_player;
+    }
+}
+
+// The pause menu holds the car: no starter starts its scene under it, and
+// the arrest's timer holds; once the menu is closed each fires.
+TEST_F(SceneGateTest, EveryStarterWaitsForThePauseMenuToClose)
+{
+    enum { SHOP, ARREST, FARE, TRICK };
+    const struct {
+        const char* what;
+        int starter, scene;
+    } starters[] = {
+        {"shop", SHOP, SCENE_SHOP_VISIT},
+        {"arrest", ARREST, SCENE_ARREST},
+        {"fare", FARE, SCENE_IDLE},
+        {"trick", TRICK, SCENE_TRICK_BONUS},
+    };
+    for (const auto& s : starters) {
+        SCOPED_TRACE(s.what);
+        Fresh();
+        StandAtWorkshop();
+        if (s.starter == ARREST)
+            HoldByPolice();
+        if (s.starter == FARE)
+            WaitBesideCar();
+        if (s.starter == TRICK)
+            PutRampUnderCar();
+        if (s.starter != SHOP)
+            g_PropManager.m_nWorkShops = 0;
+        const auto runStarters = [&] {
+            g_GameTimer.m_fDelta = kFrame;
+            RunStarters();
+            if (s.starter == TRICK)
+                LeaveTheRamp();
+        };
+        g_GameInterface.SetPopupMenu(POPUP_PAUSE);
+
+        runStarters();
+        EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
+        EXPECT_EQ(g_GameInterface.m_PopupMenuPanel.m_nPopupMode, POPUP_PAUSE) << "no offer over the pause menu";
+        EXPECT_EQ(g_PlayerStats.m_nArrests, 0);
+        if (s.starter == ARREST) {
+            EXPECT_EQ(g_PlayerStats.m_fArrestTimer, kHeldFor) << "the timer waits";
+        }
+
+        g_GameInterface.SetPopupMenu(POPUP_NONE);
+        g_PropManager.m_fShopTimer = 0.5f;
+        runStarters();
+        EXPECT_EQ(g_CityLogic.m_nScene, s.scene);
+        EXPECT_EQ(g_PlayerStats.m_nArrests, s.starter == ARREST ? 1 : 0);
+        EXPECT_EQ(Offered(), s.starter == FARE);
+    }
+}
+
+// The taxi offer parks the car. Rammed off a ramp meanwhile, the car flies
+// under the offer without a trick (no slow motion), and accepting the offer
+// then takes the passenger in at full speed.
+TEST_F(SceneGateTest, CarFlungOffARampUnderTheTaxiOfferStartsNoTrick)
+{
+    WaitBesideCar();
+    RunFrame();
+    ASSERT_TRUE(Offered());
+    ASSERT_EQ(m_player->m_nControlMode, 1) << "parked by the offer";
+    PutRampUnderCar();
+    LeaveTheRamp();
+    RunFrame();
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE) << "no trick under the offer";
+    EXPECT_EQ(g_GameTimer.m_fTimeScale, 1.0f);
+
+    PopupKeys({&ScreenKeys::up, &ScreenKeys::enter}); // "YES, OF COURSE!"
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_PASSENGER_IN);
+    m_offering = false;
+    RunUntilIdle();
+    EXPECT_EQ(g_TaxiJob.m_bOnBoard, 1);
+    EXPECT_EQ(g_GameTimer.m_fTimeScale, 1.0f);
+}
+
+// YES on the taxi offer while a scene has the car leaves the scene running
+// and the offer open; once the scene is over YES takes the passenger in.
+TEST_F(SceneGateTest, YesOnTheTaxiOfferWaitsForTheSceneThatHasTheCar)
+{
+    WaitBesideCar();
+    RunFrame();
+    ASSERT_TRUE(Offered());
+    m_player->m_nWheelsInContact = 4; // landed
+    Start(SCENE_TRICK_BONUS);
+    RunFrame();
+    ASSERT_EQ(g_GameTimer.m_fTimeScale, 0.4f);
+
+    PopupKeys({&ScreenKeys::up, &ScreenKeys::enter}); // "YES, OF COURSE!"
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_TRICK_BONUS) << "not replaced";
+    EXPECT_TRUE(Offered());
+    RunUntilIdle();
+    EXPECT_EQ(g_GameTimer.m_fTimeScale, 1.0f);
+    ASSERT_TRUE(Offered());
+
+    PopupKeys({&ScreenKeys::enter});
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_PASSENGER_IN);
+    EXPECT_FALSE(Offered());
 }
 
 // A pursuer rams the car in the arrest's last moments: it still rolls when

@@ -2,9 +2,12 @@
 // body in and out of the world, and cars standing on a ground.
 #include "vehicle_fixture.h"
 
+#include "game/CityLogic.h"
 #include "game/PlayerStats.h"
 #include "graphics/MeshContainer.h"
+#include "shell/GameTimer.h"
 #include "shell/Input.h"
+#include "shell/VectorHelpers.h"
 #include "world/Landscape.h"
 
 #include <cstring>
@@ -254,46 +257,102 @@ TEST_F(SampleCityTest, ResetToRoadPutsTheCarOnTheNearestRoad)
     EXPECT_NEAR(car->m_matPlacement.m[2][2], 1.0f, 1e-5f) << "facing the target";
 }
 
-// A wanted car with a pursuer at hand waits for its arrest rather than
-// being put back on the road; one in the water is put back all the same:
-// neither car reaches the other there, so no arrest would ever come.
-TEST_F(SampleCityTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
-{
-    const struct {
-        const char* what;
-        D3DXVECTOR3 at;
-        int wheelsInWater;
-        float criminalLevel;
-        bool restored;
-    } cases[] = {
-        {"wanted, on land", {300.0f, 0.0f, -700.0f}, 0, 0.5f, false},
-        {"wanted, in the sea", {402.7f, 0.0f, -1174.2f}, 4, 0.5f, true},
-        {"wanted, a wheel in the sea", {402.7f, 0.0f, -1174.2f}, 1, 0.5f, true},
-        {"barely wanted, on land", {300.0f, 0.0f, -700.0f}, 0, 0.25f, true},
-    };
-    for (const auto& c : cases) {
-        D3DXVECTOR3 at = c.at;
+// Where the sea by the southern beach is about 1.3 deep: the police reach a
+// car there and make the arrest.
+const D3DXVECTOR3 kShallowSea(402.7f, 0.0f, -1169.1f);
+// Where it is about 2.2 deep.
+const D3DXVECTOR3 kSea(402.7f, 0.0f, -1174.2f);
+
+// The wanted player's car spawned at a place on the sample city (set on the
+// ground), in the player's control and standing still, with a pursuer the
+// given distance east of it.
+class PursuedCarTest : public SampleCityTest {
+protected:
+    void TearDown() override
+    {
+        g_VehicleManager.m_Cars[0] = nullptr;
+        g_VehicleManager.m_nCars = 0;
+        g_PlayerStats = CPlayerStats{};
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+        g_GameTimer.Reset();
+        SampleCityTest::TearDown();
+    }
+    CVehicle* Pursued(D3DXVECTOR3 at, float pursuerAt, int wheelsInWater)
+    {
         at.y = GetExactAltitude(&at) + 1.0f;
         CVehicle* car = Spawned(VEHICLE_PLAYER, "Data/Vehicles/01/Main.obj", at);
         car->SetControlMode(2);
         g_pPlayerVehicle = car;
-        CVehicle* police = Spawned(VEHICLE_POLICE, "Data/Vehicles/03/Police.obj", at + D3DXVECTOR3(9.0f, 0.0f, 0.0f));
+        CVehicle* police =
+            Spawned(VEHICLE_POLICE, "Data/Vehicles/03/Police.obj", at + D3DXVECTOR3(pursuerAt, 0.0f, 0.0f));
         police->SetAIState(AI_STATE_PURSUIT);
         g_VehicleManager.m_Cars[0] = police;
         g_VehicleManager.m_nCars = 1;
-        g_PlayerStats.m_fCriminalLevel = c.criminalLevel;
-        car->m_nWheelsInWater = c.wheelsInWater;
+        car->m_nWheelsInWater = wheelsInWater;
         car->m_vLinearVelocity = car->m_vAngularVelocity = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        car->m_fSpeed = 0.0f;
+        return car;
+    }
+    static D3DXVECTOR3 Placed(const CVehicle* car)
+    {
+        return D3DXVECTOR3(car->m_matPlacement.m[3][0], car->m_matPlacement.m[3][1], car->m_matPlacement.m[3][2]);
+    }
+};
+
+// A wanted car with a pursuer at hand waits for its arrest rather than
+// being put back on the road, on land and, while the arrest is under way,
+// in the shallow sea. One in the water with no arrest under way (its
+// pursuer beyond the arrest's distance) is put back all the same.
+TEST_F(PursuedCarTest, RestoreKeyNearThePoliceTakesTheCarOutOfTheWaterOnly)
+{
+    const struct {
+        const char* what;
+        D3DXVECTOR3 at;
+        float pursuerAt;
+        int wheelsInWater;
+        float criminalLevel, arrestTimer;
+        bool restored;
+    } cases[] = {
+        {"wanted, on land", {300.0f, 0.0f, -700.0f}, 9.0f, 0, 0.5f, 0.0f, false},
+        {"wanted, on land, the arrest under way", {300.0f, 0.0f, -700.0f}, 4.0f, 0, 0.5f, 3.0f, false},
+        {"wanted, in the sea", kSea, 9.0f, 4, 0.5f, 0.0f, true},
+        {"wanted, a wheel in the sea", kSea, 9.0f, 1, 0.5f, 0.0f, true},
+        {"wanted, in the shallow sea, the arrest under way", kShallowSea, 4.0f, 4, 0.5f, 3.0f, false},
+        {"barely wanted, on land", {300.0f, 0.0f, -700.0f}, 9.0f, 0, PLAYER_WANTED_LEVEL, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        CVehicle* car = Pursued(c.at, c.pursuerAt, c.wheelsInWater);
+        g_PlayerStats.m_fCriminalLevel = c.criminalLevel;
+        g_PlayerStats.m_fArrestTimer = c.arrestTimer;
         car->m_pLastContact = car;
 
         car->ResetToRoad(nullptr, nullptr);
         EXPECT_EQ(car->m_pLastContact == nullptr, c.restored) << c.what;
-        const D3DXVECTOR3 placed(car->m_matPlacement.m[3][0], car->m_matPlacement.m[3][1], car->m_matPlacement.m[3][2]);
+        const D3DXVECTOR3 placed = Placed(car);
         EXPECT_EQ(g_Landscape.GetRouteCellType(&placed) == ROUTE_ROAD, c.restored) << c.what;
     }
-    g_VehicleManager.m_Cars[0] = nullptr;
-    g_VehicleManager.m_nCars = 0;
-    g_PlayerStats.m_fCriminalLevel = 0.0f;
+}
+
+// Pushed into the shallow sea by the southern beach, the arrest timer at
+// 3 s: the restore key leaves the car where it is, and the police make the
+// arrest.
+TEST_F(PursuedCarTest, RestoreKeyInTheShallowSeaLeavesTheCarToTheArrest)
+{
+    CVehicle* car = Pursued(kShallowSea, 4.0f, 4);
+    ASSERT_NEAR(LandscapeWaterLevel() - GetExactAltitude(&car->m_vPosition), 1.3f, 0.1f) << "the shallows";
+    const D3DXVECTOR3 at = Placed(car);
+    g_PlayerStats.m_fCriminalLevel = 0.5f;
+    g_PlayerStats.m_fArrestTimer = 3.0f;
+    g_bActRestore = 1;
+    for (int frame = 0; frame < 150 && g_CityLogic.m_nScene == SCENE_IDLE; ++frame) {
+        g_GameTimer.m_fDelta = 0.02f;
+        car->UpdatePlayerInput();
+    }
+    EXPECT_EQ(g_bActRestore, 0) << "the key is consumed";
+    const D3DXVECTOR3 placed = Placed(car);
+    EXPECT_LT(Vec3Distance(&placed, &at), 0.01f) << "the car stays in the sea";
+    EXPECT_EQ(g_CityLogic.m_nScene, SCENE_ARREST);
+    EXPECT_EQ(g_PlayerStats.m_nArrests, 1);
 }
 
 } // namespace
