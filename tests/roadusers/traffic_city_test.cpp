@@ -509,7 +509,8 @@ TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
     }
 }
 
-// Cars that meet the player's standing car head-on queue before it. Each
+// Cars that meet the player's standing car head-on (in the player's hands,
+// or parked as the taxi offer and the scenes leave it) queue before it. Each
 // waits braked where it stopped and makes way about five seconds after it
 // first stopped: in the camera's sight it backs off, turns and drives away,
 // out of it it leaves the streets. None rolls or is shoved back in the lane
@@ -520,10 +521,12 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
         const char* what;
         int cars;
         bool seen;
+        bool parked; // the player's car parked, as the taxi offer and the scenes leave it
     } const cases[] = {
-        {"one car, in sight", 1, true},
-        {"a queue of three, in sight", 3, true},
-        {"a queue of three, out of sight", 3, false},
+        {"one car, in sight", 1, true, false},
+        {"a queue of three, in sight", 3, true, false},
+        {"a queue of three, out of sight", 3, false, false},
+        {"a queue of three at the parked car, in sight", 3, true, true},
     };
     struct Watch {
         std::uint32_t number = 0;
@@ -534,6 +537,8 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
         SCOPED_TRACE(c.what);
         CVehicle* player = StandingPlayer();
         ASSERT_NE(player, nullptr);
+        if (c.parked)
+            player->Park();
         std::vector<Watch> watches(static_cast<std::size_t>(c.cars));
         for (int i = 0; i < c.cars; ++i) {
             const CVehicle* car = Keep(VEHICLE_TRAFFIC, 30.0f + 12.0f * static_cast<float>(i), -1.0f);
