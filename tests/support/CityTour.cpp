@@ -1,6 +1,7 @@
 #include "support/CityTour.h"
 
 #include "game/GameInterface.h"
+#include "game/PlayerStats.h"
 #include "platform/Win32Window.h"
 #include "roadusers/Vehicle.h"
 #include "shell/Input.h"
@@ -28,7 +29,8 @@ const int kRestoreBinding = 7; // after the five driving keys and the two views
 // one caught on another car may crawl a few metres and never get free.
 const float kStandReach = 10.0f;
 // Frames a car stands before the restore key: a second for one that sank or
-// found no road to take, long enough for a jam to clear for one on the road.
+// found no road to take, long enough for a jam to clear (or an arrest to
+// come) for one on the road.
 const int kLostStandFrames = 50;
 const int kStuckStandFrames = 750;
 // Frames from the restore key's press whose moves are not driven: the game
@@ -99,7 +101,10 @@ bool CityTour::Stuck(const D3DXVECTOR3& at)
         return false;
     }
     ++m_nStandFrames;
-    const bool lost = m_bRouteLost || g_pPlayerVehicle->m_nWheelsInWater > 0;
+    // In the water with the police at the car making the arrest, the player
+    // waits for them as on land: the restore key leaves the car to them.
+    const bool arrest = g_PlayerStats.m_fArrestTimer > 0.0f;
+    const bool lost = m_bRouteLost || (g_pPlayerVehicle->m_nWheelsInWater > 0 && !arrest);
     return m_nStandFrames >= (lost ? kLostStandFrames : kStuckStandFrames);
 }
 
