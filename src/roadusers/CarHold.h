@@ -19,8 +19,9 @@
 // that of a car in a hold that blocks the way: a queue's waits run out with
 // its front car's, so in sight the queue clears from its tail, and a car that
 // joins it after that makes way as soon as it stands. A police car at the
-// wanted player's car never makes way (it stays for the arrest); the player's
-// car and racers are never in a hold.
+// wanted player's car never makes way (it stays for the arrest), and one
+// that takes up the chase leaves its hold behind; the player's car and
+// racers are never in a hold. The hold counts game time: the pause stops it.
 #pragma once
 
 #include <cstdint>
