@@ -2,30 +2,36 @@
 // CarHold.h).
 #include "roadusers/CarHold.h"
 
+#include "roadusers/Vehicle.h"
+
 #include <algorithm>
+#include <cmath>
 
 MakeWayHook g_pfnMakeWay = nullptr;
+
+bool StandsHeld(const CVehicle& car)
+{
+    return car.m_bObstacle && std::fabs(car.m_fSpeed) < HOLD_SPEED;
+}
+
+bool DrivesOn(const CVehicle& car)
+{
+    return !car.m_bObstacle && car.m_fSpeed >= HOLD_SPEED;
+}
 
 bool StepHold(CarHold* hold, bool held, bool drivingOn, float dt)
 {
     CarHold& h = *hold;
-    if (h.m_nState == HOLD_OVER || h.m_nState == HOLD_MAKING_WAY) {
-        if (!held) {
-            h.m_nState = HOLD_OVER;
-            h.m_fWaited = h.m_fDrivenOn = 0.0f;
-            return false;
-        }
-        h.m_nState = HOLD_HELD;
+    const bool inHold = h.m_nState == HOLD_HELD || h.m_nState == HOLD_WAITING;
+    h.m_fDrivenOn = inHold && drivingOn ? h.m_fDrivenOn + dt : 0.0f;
+    if (inHold ? h.m_fDrivenOn >= HOLD_DRIVE_ON : !held) {
+        h.m_nState = HOLD_OVER;
         h.m_fWaited = h.m_fDrivenOn = 0.0f;
-    } else {
-        h.m_nState = held ? HOLD_HELD : HOLD_WAITING;
-        h.m_fDrivenOn = drivingOn ? h.m_fDrivenOn + dt : 0.0f;
-        if (h.m_fDrivenOn >= HOLD_DRIVE_ON) {
-            h.m_nState = HOLD_OVER;
-            h.m_fWaited = h.m_fDrivenOn = 0.0f;
-            return false;
-        }
+        return false;
     }
+    if (!inHold) // a new hold begins
+        h.m_fWaited = 0.0f;
+    h.m_nState = held ? HOLD_HELD : HOLD_WAITING;
     h.m_fWaited += dt;
     if (held)
         h.m_fWaited = std::max(h.m_fWaited, h.m_fAheadWaited);
@@ -40,5 +46,4 @@ float QueueWait(const CarHold& hold)
 void StartMakingWay(CarHold* hold)
 {
     hold->m_nState = HOLD_MAKING_WAY;
-    hold->m_fDrivenOn = 0.0f;
 }

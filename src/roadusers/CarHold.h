@@ -55,6 +55,12 @@ struct CarHold {
     float m_fAheadWaited = 0.0f;
 };
 
+// Whether the car stands held: a car blocks its way and it moves slower
+// than HOLD_SPEED either way.
+bool StandsHeld(const CVehicle& car);
+// Whether the car drives on: HOLD_SPEED or more forwards with nothing ahead.
+bool DrivesOn(const CVehicle& car);
+
 // One frame of the hold, given whether the car stands held and whether it
 // drives on this frame. True when the car stands held with its wait run out:
 // the caller makes way if it may (StartMakingWay), or asks again next frame.

@@ -251,9 +251,7 @@ void CVehicle::MakeWayWhenBlocked()
         m_Hold = CarHold{};
         return;
     }
-    const bool held = m_bObstacle && std::fabs(m_fSpeed) < HOLD_SPEED;
-    const bool drivingOn = !m_bObstacle && m_fSpeed >= HOLD_SPEED;
-    if (!StepHold(&m_Hold, held, drivingOn, g_GameTimer.m_fDelta) || AtWantedCar(*this))
+    if (!StepHold(&m_Hold, StandsHeld(*this), DrivesOn(*this), g_GameTimer.m_fDelta) || AtWantedCar(*this))
         return;
     const bool seen = PassesCarDrawRule();
     if (seen && !RoomBehind(*this))

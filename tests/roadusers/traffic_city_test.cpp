@@ -3,9 +3,9 @@
 #include "vehicle_fixture.h"
 
 #include "game/CityLogic.h"
-#include "objects/ContactHooks.h"
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
+#include "objects/ContactHooks.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 #include "shell/Settings.h"
@@ -367,6 +367,19 @@ class StandingCarTest : public TrafficCityTest {
 protected:
     static constexpr float kStep = 1.0f / 50.0f;
 
+    void SetUp() override
+    {
+        m_contactHook = g_pfnCarContact;
+        TrafficCityTest::SetUp();
+    }
+    // What a test listened with goes with it, however the test ended.
+    void TearDown() override
+    {
+        g_pfnMakeWay = nullptr;
+        g_pfnCarContact = m_contactHook;
+        TrafficCityTest::TearDown();
+    }
+
     // A fresh street: the player's car alone, nobody wanted.
     CVehicle* StandingPlayer()
     {
@@ -409,6 +422,7 @@ protected:
     }
 
     std::set<std::uint32_t> m_kept;
+    CarContactHook m_contactHook = nullptr;
 };
 
 // The cars that made way, by number.
@@ -489,7 +503,6 @@ TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
             if (g_PlayerStats.m_nArrests > 0)
                 arrestAt = now;
         }
-        g_pfnMakeWay = nullptr;
         ASSERT_GE(wantedAt, 0.0f) << "the police car queued";
         EXPECT_EQ(s_madeWay.count(number), 0u) << "the police car made way";
         if (c.queue != AT_PLAYER)
@@ -611,7 +624,6 @@ TEST_F(StandingCarTest, HeldCarKnockedBackStopsWhereItIs)
     EXPECT_LT(farthest, 0.25f) << "the knock sent the car rolling back";
 }
 
-
 // A car held behind the player's standing car follows it when the player
 // drives off: its hold is over once it drives on, and it is never sent away
 // while it drives, in the camera's sight or out of it. When the player stops
@@ -668,7 +680,6 @@ TEST_F(StandingCarTest, CarHeldBehindTheStandingCarFollowsItWhenItDrivesOff)
         EXPECT_LE(madeWayAt - stoppedAgainAt, 10.0f);
     }
 }
-
 
 // In the camera's sight a held car whose wait has run out backs off only
 // once no car stands right behind it: with a parked car there it waits,
@@ -801,7 +812,6 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         EXPECT_GE(stopped, 6) << "cars kept stopping in the queue";
         EXPECT_EQ(s_backedInto, 0) << "a car backed into another";
     }
-    g_pfnCarContact = s_damageHook;
 }
 
 } // namespace

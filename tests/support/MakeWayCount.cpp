@@ -3,8 +3,6 @@
 #include "roadusers/CarHold.h"
 #include "roadusers/Vehicle.h"
 
-#include <cmath>
-
 namespace test {
 
 namespace {
@@ -13,9 +11,9 @@ MakeWayCount* s_counting = nullptr;
 
 int BeforeOf(const CVehicle& car)
 {
-    if (car.m_bObstacle && std::fabs(car.m_fSpeed) < HOLD_SPEED)
+    if (StandsHeld(car))
         return BEFORE_HELD;
-    if (!car.m_bObstacle && car.m_fSpeed >= HOLD_SPEED)
+    if (DrivesOn(car))
         return BEFORE_DRIVING_ON;
     return BEFORE_OTHER;
 }
