@@ -3,47 +3,105 @@
 #include "roadusers/CarHold.h"
 
 #include "roadusers/Vehicle.h"
+#include "roadusers/VehicleManager.h"
 
 #include <algorithm>
 #include <cmath>
 
 MakeWayHook g_pfnMakeWay = nullptr;
 
-bool StandsHeld(const CVehicle& car)
+const CVehicle* FindBlocker(const CVehicle& car)
 {
-    return car.m_bObstacle && std::fabs(car.m_fSpeed) < HOLD_SPEED;
+    const float radius = car.m_fSphereRadius;
+    for (const CVehicle* other = g_VehicleManager.FindCarAhead(&car, nullptr); other;
+         other = g_VehicleManager.FindCarAhead(&car, other)) {
+        D3DXVECTOR3 local;
+        car.WorldToLocal(&local, &other->m_vPosition);
+        if (local.z >= radius && local.x >= -radius)
+            return other;
+    }
+    return nullptr;
 }
 
-bool DrivesOn(const CVehicle& car)
+const CVehicle* LastBlocker(const CVehicle& car)
 {
-    return !car.m_bObstacle && car.m_fSpeed >= HOLD_SPEED;
+    if (car.m_Hold.m_nBlocker == HOLD_NO_BLOCKER)
+        return nullptr;
+    for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i) {
+        const CVehicle* other = g_VehicleManager.m_Cars[i];
+        if (other && other != &car && other->m_nNumber == car.m_Hold.m_nBlocker)
+            return other;
+    }
+    return nullptr;
 }
 
-bool StepHold(CarHold* hold, bool held, bool drivingOn, float dt)
+const CVehicle* HoldBlocker(const CVehicle& car)
+{
+    return car.m_bObstacle ? LastBlocker(car) : nullptr;
+}
+
+bool Standing(const CVehicle& car)
+{
+    return std::max(std::fabs(car.m_fSpeed), std::fabs(car.m_Hold.m_fSpeedBefore)) < HOLD_SPEED;
+}
+
+bool Moves(const CVehicle& blocker)
+{
+    const std::int32_t n = blocker.m_Hold.m_nDrivingOn;
+    return !Standing(blocker) || (n > 0 && n < HOLD_CHAIN);
+}
+
+bool StandsHeld(const CVehicle& car, const CVehicle* blocker)
+{
+    return blocker && Standing(car) && !Moves(*blocker);
+}
+
+std::int32_t DrivingOn(const CVehicle& car, const CVehicle* blocker)
+{
+    if (!blocker)
+        return !car.m_bObstacle && car.m_fSpeed >= HOLD_SPEED ? 1 : 0;
+    if (!Standing(*blocker))
+        return 1;
+    return Moves(*blocker) ? blocker->m_Hold.m_nDrivingOn + 1 : 0;
+}
+
+HoldLook LookAtHold(const CVehicle& car)
+{
+    const CVehicle* blocker = HoldBlocker(car);
+    const CVehicle* last = LastBlocker(car);
+    const bool held = StandsHeld(car, blocker);
+    return {held, DrivingOn(car, blocker), last && Moves(*last), held ? QueueWait(blocker->m_Hold) : 0.0f};
+}
+
+bool StepHold(CarHold* hold, const HoldLook& look, float dt)
 {
     CarHold& h = *hold;
+    h.m_fSinceMadeWay = std::min(h.m_fSinceMadeWay + dt, HOLD_AGAIN);
+    h.m_nDrivingOn = look.drivingOn;
+    h.m_fStood = look.drivingOn || look.lastBlockerMoves ? 0.0f : h.m_fStood + dt;
     const bool inHold = h.m_nState == HOLD_HELD || h.m_nState == HOLD_WAITING;
-    h.m_fDrivenOn = inHold && drivingOn ? h.m_fDrivenOn + dt : 0.0f;
-    if (inHold ? h.m_fDrivenOn >= HOLD_DRIVE_ON : !held) {
+    h.m_fDrivenOn = inHold && look.drivingOn ? h.m_fDrivenOn + dt : 0.0f;
+    if (inHold ? h.m_fDrivenOn >= HOLD_DRIVE_ON : !look.held) {
         h.m_nState = HOLD_OVER;
         h.m_fWaited = h.m_fDrivenOn = 0.0f;
         return false;
     }
     if (!inHold) // a new hold begins
         h.m_fWaited = 0.0f;
-    h.m_nState = held ? HOLD_HELD : HOLD_WAITING;
+    h.m_nState = look.held ? HOLD_HELD : HOLD_WAITING;
     h.m_fWaited += dt;
-    if (held)
-        h.m_fWaited = std::max(h.m_fWaited, h.m_fAheadWaited);
-    return held && h.m_fWaited > HOLD_WAIT;
+    if (look.held && h.m_fSinceMadeWay >= HOLD_AGAIN)
+        h.m_fWaited = std::max(h.m_fWaited, look.aheadWaited);
+    return look.held && h.m_fWaited > HOLD_WAIT && h.m_fStood >= HOLD_STOOD;
 }
 
 float QueueWait(const CarHold& hold)
 {
-    return hold.m_nState == HOLD_OVER ? 0.0f : hold.m_fWaited;
+    return hold.m_nState == HOLD_HELD || hold.m_nState == HOLD_MAKING_WAY ? hold.m_fWaited : 0.0f;
 }
 
 void StartMakingWay(CarHold* hold)
 {
     hold->m_nState = HOLD_MAKING_WAY;
+    hold->m_fSinceMadeWay = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include "game/GameInterface.h"
 #include "game/MessageIds.h"
 #include "game/PlayerStats.h"
+#include "roadusers/CarTurn.h"
 #include "roadusers/DriverSteps.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/GameTimer.h"
@@ -71,13 +72,6 @@ bool AtWantedCar(const CVehicle& car)
     const CVehicle* player = g_pPlayerVehicle;
     return car.m_nKind == VEHICLE_POLICE && player && PlayerWanted(g_PlayerStats) &&
            Vec3Distance(&car.m_vPosition, &player->m_vPosition) < VEHICLE_ARREST_DISTANCE;
-}
-
-// Room to back into: no car stands within a car's length behind.
-bool RoomBehind(const CVehicle& car)
-{
-    const D3DXVECTOR3 behind = car.m_vPosition - Forward(car) * (2.0f * car.m_fSphereRadius);
-    return !g_VehicleManager.FindVehicleInSphere(&car, &behind, car.m_fSphereRadius);
 }
 
 // The raised route point and the next one, for putting a racer back.
@@ -251,7 +245,7 @@ void CVehicle::MakeWayWhenBlocked()
         m_Hold = CarHold{};
         return;
     }
-    if (!StepHold(&m_Hold, StandsHeld(*this), DrivesOn(*this), g_GameTimer.m_fDelta) || AtWantedCar(*this))
+    if (!StepHold(&m_Hold, LookAtHold(*this), g_GameTimer.m_fDelta) || AtWantedCar(*this))
         return;
     const bool seen = PassesCarDrawRule();
     if (seen && !RoomBehind(*this))
@@ -266,20 +260,20 @@ void CVehicle::MakeWayWhenBlocked()
         m_bAlive = 0;
         return;
     }
-    FillRoadRoute(*this, m_vBodyPos, m_vBodyPos - Forward(*this) * 100.0f);
-    SetAIState(AI_STATE_BACKOFF);
+    StartTurnRound(*this);
 }
 
-// Reverses away from what holds the car, turning the other way.
+// Reverses away from what holds the car, turning the other way; a car making
+// way turns round instead (roadusers/CarTurn.h).
 void CVehicle::BackOff()
 {
+    if (m_Hold.m_nState == HOLD_MAKING_WAY) {
+        StepTurnRound(*this);
+        return;
+    }
     m_fThrottleTarget = 0.0f;
     m_fSteerInput = m_vLocalTarget.x * -0.8f * 0.5f;
     m_fBrakeTarget = 100.0f;
-    // Making way, the car reverses only while no car stands right behind it
-    // (one may have come up since it began); else it stands braked.
-    if (m_Hold.m_nState == HOLD_MAKING_WAY)
-        m_bHandBrake = RoomBehind(*this) ? 0 : 1;
     m_fStuckTimer += g_GameTimer.m_fDelta;
     if (m_fStuckTimer <= 2.0f)
         return;

@@ -185,20 +185,20 @@ int CVehicle::CheckCarAhead(CVehicle** out)
         return m_bObstacle;
     m_fObstacleTimer = 0.0f;
     m_bObstacle = 0;
-    m_Hold.m_fAheadWaited = 0.0f;
-    const float radius = m_fSphereRadius;
+    if (!rival) {
+        const CVehicle* blocker = FindBlocker(*this);
+        m_bObstacle = blocker ? 1 : 0;
+        if (blocker)
+            m_Hold.m_nBlocker = blocker->m_nNumber;
+        return m_bObstacle;
+    }
     for (CVehicle* other = g_VehicleManager.FindCarAhead(this, nullptr); other;
          other = g_VehicleManager.FindCarAhead(this, other)) {
         D3DXVECTOR3 local;
         WorldToLocal(&local, &other->m_vPosition);
-        if (rival && local.z >= 0.0f) {
+        if (local.z >= 0.0f) {
             if (out)
                 *out = other;
-            return 1;
-        }
-        if (!rival && local.z >= radius && local.x >= -radius) {
-            m_bObstacle = 1;
-            m_Hold.m_fAheadWaited = QueueWait(other->m_Hold);
             return 1;
         }
     }

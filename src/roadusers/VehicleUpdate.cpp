@@ -26,6 +26,7 @@ void CVehicle::Update()
 {
     if (!m_bAlive)
         return;
+    m_Hold.m_fSpeedBefore = m_fSpeed;
     const float distance = UpdateCameraDistance();
     const float fade = distance <= kFadeStart ? 1.0f : std::max(0.0f, 1.0f - (distance - kFadeStart) / kFadeLength);
     m_Material.Diffuse.a = fade;

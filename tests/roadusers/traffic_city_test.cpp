@@ -6,10 +6,14 @@
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
 #include "objects/ContactHooks.h"
+#include "roadusers/RaceOffer.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 #include "shell/Settings.h"
 #include "shell/VectorHelpers.h"
+#include "support/MakeWayCount.h"
+#include "support/PlayHooks.h"
+#include "support/ScriptedDriver.h"
 #include "world/Landscape.h"
 
 #include <algorithm>
@@ -330,6 +334,65 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
     EXPECT_GT(farthest, 30.0f) << "the keys drive the player's car";
 }
 
+// The player drives round the sample city's street grid among full traffic,
+// stopping and going as in a jam: 5 s driving, 4 s standing, for three
+// minutes, the camera behind the car. Every car that makes way does so while
+// it stands held behind a car that stands too, never while it or the car
+// ahead drives on; a car that turned round in sight does so at a driver's
+// pace and seldom makes way again soon after.
+TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
+{
+    CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, nullptr);
+    ASSERT_NE(player, nullptr);
+    const D3DXVECTOR3 corners[] = {
+        {104.0f, 17.0f, -1104.0f}, {104.0f, 17.0f, -384.0f}, {464.0f, 17.0f, -384.0f}, {464.0f, 17.0f, -1104.0f}};
+    std::vector<D3DXVECTOR3> route(test::DRIVER_MAX_POINTS);
+    int points = 0, next = 0, corner = 0;
+    std::srand(7);
+    std::uint32_t (*const clockSeed)() = g_pRaceOfferSeed;
+    g_pRaceOfferSeed = [] { return 7u; };
+    test::MakeWayCount ways;
+    const float dt = 1.0f / 50.0f;
+    for (int frame = 0; frame < 180 * 50; ++frame) {
+        if (next >= points - 1) {
+            points = test::PlanRoadRoute(player->m_vPosition, corners[corner], route.data(), test::DRIVER_MAX_POINTS);
+            corner = (corner + 1) % 4;
+            next = 0;
+        }
+        while (next < points - 1 && Vec3Distance(&player->m_vPosition, &route[std::size_t(next)]) < 9.0f)
+            ++next;
+        const bool driving = frame % (9 * 50) < 5 * 50;
+        const D3DXVECTOR3 target = points > 0 ? route[std::size_t(next)] : player->m_vPosition;
+        const test::DriveKeys keys = test::DecideKeys(test::ViewOf(*player), target, driving ? 30.0f : 0.0f);
+        g_bActAccelerate = keys.down[test::DRIVE_ACCELERATE];
+        g_bActBrake = keys.down[test::DRIVE_BRAKE];
+        g_bActTurnLeft = keys.down[test::DRIVE_LEFT];
+        g_bActTurnRight = keys.down[test::DRIVE_RIGHT];
+        g_bActHandBrake = keys.down[test::DRIVE_HAND_BRAKE];
+        ways.Look();
+        Frame(dt);
+        g_Game.StepPhysics();
+        player->Update();
+        LookFrom(player->m_vPosition, Forward(player));
+        g_VehicleManager.Update();
+        for (std::uint32_t i = 1; i < g_VehicleManager.m_nCars; ++i)
+            g_VehicleManager.m_Cars[i]->m_bVisible = 1;
+    }
+    g_bActHandBrake = 0;
+    g_pRaceOfferSeed = clockSeed;
+    std::printf("stop and go: %d cars made way (%d left, %d turned round); the car ahead stood in %d, moved in %d, "
+                "none in %d; %d made way again within 20 s; fastest reverse %.1f km/h\n",
+                ways.Total(), ways.Left(), ways.Turned(), ways.Blocker(test::BLOCKER_STANDING),
+                ways.Blocker(test::BLOCKER_MOVING), ways.Blocker(test::BLOCKER_NONE), ways.Again(),
+                double(-ways.FastestBack()));
+    EXPECT_GE(ways.Total(), 10) << "too few cars made way for the counts to tell";
+    EXPECT_GE(ways.Turned(), 3) << "too few cars turned round in sight";
+    EXPECT_EQ(ways.Before(test::BEFORE_DRIVING_ON), 0) << "a car driving on made way";
+    EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0) << "a car made way while the car ahead of it drove away";
+    EXPECT_LE(10 * ways.Again(), ways.Total()) << "cars made way again within 20 s";
+    EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
+}
+
 // A street car on the sample city standing at `at` facing along `heading`,
 // driving as traffic on a straight route that way.
 CVehicle* StraightRoadCar(int kind, D3DXVECTOR3 at, const D3DXVECTOR3& heading)
@@ -525,9 +588,10 @@ TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
 // Cars that meet the player's standing car head-on (in the player's hands,
 // or parked as the taxi offer and the scenes leave it) queue before it. Each
 // waits braked where it stopped and makes way about five seconds after it
-// first stopped: in the camera's sight it backs off, turns and drives away,
-// out of it it leaves the streets. None rolls or is shoved back in the lane
-// while it waits, and none comes back to stop at the standing car again.
+// first stopped: in the camera's sight it turns round, backing no farther
+// than the turn needs, and drives away; out of it it leaves the streets.
+// None rolls or is shoved back in the lane while it waits, and none comes
+// back to stop at the standing car again.
 TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
 {
     struct Case {
@@ -545,6 +609,8 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
         std::uint32_t number = 0;
         bool drove = false, gone = false, madeWay = false, backedOff = false, cameBack = false;
         float stoppedAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
+        D3DXVECTOR3 turnedAt{0.0f, 0.0f, 0.0f}; // where it began to turn round
+        float reversed = 0.0f;                  // how far from there it backed, at the most
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,7 +644,10 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
                 if (!w.madeWay && car->m_nAIState == AI_STATE_BACKOFF) {
                     w.madeWay = w.backedOff = true;
                     w.madeWayAt = now;
+                    w.turnedAt = car->m_vPosition;
                 }
+                if (car->m_Hold.m_nTurn == TURN_REVERSE)
+                    w.reversed = std::max(w.reversed, Vec3Distance(&car->m_vPosition, &w.turnedAt));
                 if (w.madeWay && car->m_nAIState == AI_STATE_TRAFFIC && car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f &&
                     Vec3Distance(&car->m_vPosition, &player->m_vPosition) < 15.0f)
                     w.cameBack = true;
@@ -591,7 +660,8 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
             EXPECT_LE(w.madeWayAt - w.stoppedAt, 10.0f) << "it made way soon after it first stopped";
             EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
             EXPECT_FALSE(w.cameBack) << "it came back to stop at the standing car again";
-            EXPECT_EQ(w.backedOff, c.seen) << "in sight it backs off and drives away, out of sight it leaves";
+            EXPECT_EQ(w.backedOff, c.seen) << "in sight it turns round and drives away, out of sight it leaves";
+            EXPECT_LE(w.reversed, 4.0f) << "it backed farther than it needed to turn round";
         }
     }
 }
@@ -681,6 +751,100 @@ TEST_F(StandingCarTest, CarHeldBehindTheStandingCarFollowsItWhenItDrivesOff)
     }
 }
 
+// The cars of a released queue, by number, and the car ahead of each (the
+// player's car ahead of the first): every make-way is noted with the speed
+// the car ahead of it had then.
+struct ReleasedQueue {
+    std::vector<std::uint32_t> numbers;
+    const CVehicle* player = nullptr;
+    int madeWay = 0, whileAheadMoved = 0;
+    std::vector<float> madeWayAt;
+    float now = 0.0f;
+};
+ReleasedQueue* s_queue = nullptr;
+
+void NoteQueueMakingWay(const CVehicle& car, bool)
+{
+    ReleasedQueue& q = *s_queue;
+    for (std::size_t i = 0; i < q.numbers.size(); ++i) {
+        if (q.numbers[i] != car.m_nNumber)
+            continue;
+        const CVehicle* ahead = i == 0 ? q.player : ListedCar(q.numbers[i - 1]);
+        ++q.madeWay;
+        q.whileAheadMoved += ahead && std::fabs(ahead->m_fSpeed) >= 5.0f ? 1 : 0;
+        q.madeWayAt[i] = q.now;
+    }
+}
+
+// Two or three cars queue behind the player's standing car, and the player
+// drives off when the front one has stood for 2.5 to 3.5 s. The queue drives
+// on behind it: no car of it turns round or leaves the streets while the car
+// ahead of it drives away, in the camera's sight or out of it, however long
+// its own wait or the front car's has run. When the player stops again, the
+// queue stands afresh: no car makes way sooner than a full wait after the
+// front car stood again.
+TEST_F(StandingCarTest, AReleasedQueueDrivesOnBehindThePlayersCar)
+{
+    struct Case {
+        const char* what;
+        int cars;
+        float stoodFor; // seconds the front car had waited when the player drove off
+        bool seen;
+    } const cases[] = {
+        {"two cars, 2.5 s, in sight", 2, 2.5f, true},     {"two cars, 3.0 s, in sight", 2, 3.0f, true},
+        {"two cars, 3.5 s, in sight", 2, 3.5f, true},     {"three cars, 2.5 s, in sight", 3, 2.5f, true},
+        {"three cars, 3.0 s, in sight", 3, 3.0f, true},   {"three cars, 3.5 s, in sight", 3, 3.5f, true},
+        {"two cars, 3.0 s, out of sight", 2, 3.0f, false}, {"three cars, 2.5 s, out of sight", 3, 2.5f, false},
+        {"three cars, 3.0 s, out of sight", 3, 3.0f, false}, {"three cars, 3.5 s, out of sight", 3, 3.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* player = StandingPlayer();
+        ASSERT_NE(player, nullptr);
+        ReleasedQueue queue;
+        queue.player = player;
+        for (int i = 0; i < c.cars; ++i) {
+            const CVehicle* car = Keep(VEHICLE_TRAFFIC, -20.0f - 10.0f * static_cast<float>(i), 1.0f);
+            ASSERT_NE(car, nullptr);
+            queue.numbers.push_back(car->m_nNumber);
+        }
+        queue.madeWayAt.assign(queue.numbers.size(), -1.0f);
+        s_queue = &queue;
+        g_pfnMakeWay = NoteQueueMakingWay;
+        // The player drives off for 3 s, then brakes to a stop and stands.
+        float offAt = -1.0f, frontStoodAgainAt = -1.0f;
+        bool frontDrove = false;
+        for (int frame = 0; frame < 45 * 50; ++frame) {
+            const float now = queue.now = static_cast<float>(frame) * kStep;
+            const bool driving = offAt >= 0.0f && now < offAt + 3.0f;
+            g_bActAccelerate = driving ? 1 : 0;
+            g_bActBrake = offAt >= 0.0f && !driving && player->m_fSpeed > 1.0f ? 1 : 0;
+            StreetFrame(player, c.seen);
+            const CVehicle* front = ListedCar(queue.numbers[0]);
+            if (!front)
+                continue;
+            frontDrove = frontDrove || front->m_fSpeed > 5.0f;
+            const bool frontStands = frontDrove && std::fabs(front->m_fSpeed) < 1.0f;
+            if (offAt < 0.0f && front->m_Hold.m_fWaited >= c.stoodFor)
+                offAt = now;
+            if (frontStoodAgainAt < 0.0f && offAt >= 0.0f && now >= offAt + 3.0f && frontStands &&
+                std::fabs(player->m_fSpeed) < 1.0f)
+                frontStoodAgainAt = now;
+        }
+        g_bActAccelerate = g_bActBrake = 0;
+        g_pfnMakeWay = nullptr;
+        s_queue = nullptr;
+        ASSERT_GE(offAt, 0.0f) << "the queue formed behind the player's car";
+        ASSERT_GE(frontStoodAgainAt, 0.0f) << "the queue followed the player and stood again";
+        EXPECT_EQ(queue.whileAheadMoved, 0) << "a car made way while the car ahead of it drove away";
+        for (std::size_t i = 0; i < queue.numbers.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "car " << i);
+            ASSERT_GE(queue.madeWayAt[i], 0.0f) << "it made way once the queue stood again";
+            EXPECT_GE(queue.madeWayAt[i] - frontStoodAgainAt, 4.5f) << "its second stop is a hold of its own";
+        }
+    }
+}
+
 // In the camera's sight a held car whose wait has run out backs off only
 // once no car stands right behind it: with a parked car there it waits,
 // braked where it stands, and backs off when that car has gone.
@@ -718,19 +882,34 @@ TEST_F(StandingCarTest, HeldCarWaitsForTheCarRightBehindItToGo)
     EXPECT_LE(backedOffAt - gone, 1.0f) << "it backed off once the way back was clear";
 }
 
-// Contacts between cars while one of them reverses out of a back-off, as
-// the contact pass reports them (the car's own damage handler still runs).
+// Contacts in which a car backs into another car, as the contact pass
+// reports them (the car's own damage handler still runs): the car reverses
+// under its own power (backing off, or in the reversing part of a turn), the
+// contact is on its back half, and it closes on the other car faster than
+// that car closes on it (a car driving past and scraping its side is not
+// backed into).
 int s_backedInto = 0;
 CarContactHook s_damageHook = nullptr;
+
+float Closing(const CVehicle& car, const CVehicle& towards)
+{
+    D3DXVECTOR3 d = towards.m_vPosition - car.m_vPosition;
+    Vec3Normalize(&d, &d);
+    return car.m_vLinearVelocity.x * d.x + car.m_vLinearVelocity.y * d.y + car.m_vLinearVelocity.z * d.z;
+}
 
 void CountBackingContact(CStaticObject* car, const D3DXVECTOR3* localPoint, const D3DXVECTOR3* normal, void* other,
                          float strength)
 {
     const auto* backing = static_cast<const CVehicle*>(car);
     const auto* hit = static_cast<const CStaticObject*>(other);
-    if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF && backing->m_fSpeed < -2.0f &&
-        other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE)
-        ++s_backedInto;
+    if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF &&
+        backing->m_Hold.m_nTurn != TURN_FORWARD && backing->m_fSpeed < -2.0f && localPoint->z < 0.0f &&
+        other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE) {
+        const auto* struck = static_cast<const CVehicle*>(other);
+        if (Closing(*backing, *struck) >= Closing(*struck, *backing))
+            ++s_backedInto;
+    }
     if (s_damageHook)
         s_damageHook(car, localPoint, normal, other, strength);
 }
@@ -767,6 +946,7 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         for (int i = 0; i < 3; ++i)
             join(30.0f + 12.0f * static_cast<float>(i));
         ASSERT_EQ(watches.size(), 3u);
+        test::MakeWayCount ways;
         const D3DXVECTOR3 entry = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 72.0f);
         float nextJoin = 4.0f;
         const float until = 65.0f;
@@ -777,6 +957,7 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
                 join(72.0f);
                 nextJoin += 4.0f;
             }
+            ways.Look();
             StreetFrame(player, c.seen);
             for (Watch& w : watches) {
                 const CVehicle* car = ListedCar(w.number);
@@ -811,6 +992,10 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         EXPECT_GE(watches.size(), 10u) << "cars kept joining";
         EXPECT_GE(stopped, 6) << "cars kept stopping in the queue";
         EXPECT_EQ(s_backedInto, 0) << "a car backed into another";
+        // A car that made way left the queue for good, turning at a
+        // driver's pace.
+        EXPECT_EQ(ways.Again(), 0) << "a car made way again within 20 s";
+        EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
     }
 }
 

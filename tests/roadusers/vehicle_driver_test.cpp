@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -272,39 +273,105 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
 
 // A car's hold runs from its first stop: creeping up behind the car ahead
 // or being shoved back keeps it, driving on ends it, and a car that stands
-// behind a car in an older hold waits no longer than that car. Out of sight
-// the car leaves when the wait runs out, and only while it stands held.
+// behind a car standing in an older hold waits no longer than that car,
+// unless it made way itself less than 20 s ago. The car ahead must stand
+// too: behind a car that moves, or that drives on behind one that moves (a
+// crossing's traffic going past), the car never leaves; behind a car in a
+// hold that does not stand held (it creeps up, or drives on) it waits its
+// own time; and once the car ahead has moved, even out of the look ahead's
+// reach, it leaves no sooner than a second after that car stands again. Out
+// of sight the car leaves when the wait runs out, and only while it stands
+// held.
 TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
 {
     struct Step {
         float seconds, speed;
-        bool ahead; // the car ahead blocks the way
+        bool ahead;                 // the car ahead is on the street
+        bool aheadDrivesOn = false; // behind a car that moves
+        bool aheadAway = false;     // it drives off beyond the look ahead's reach
+    };
+    struct Ahead {
+        int hold;       // the car ahead's own hold
+        float waited;
+        float speed;    // km/h, held there
+        bool drivingOn; // it drives on behind a car that moves
+        float speedBefore = 0.0f; // km/h as its last update began
     };
     struct Case {
         const char* what;
         Step before[2]; // after standing held for 2 s
-        float aheadWaited; // the car ahead's own hold
-        float leftAfter;   // seconds after the first stop
+        Ahead ahead;
+        float sinceMadeWay; // seconds since the car itself made way
+        float leftAfter;    // seconds after the first stop; below 0: it stays
     } const cases[] = {
-        {"standing", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
-        {"shoved back", {{0.5f, -8.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
-        {"creeping up", {{1.0f, 8.0f, false}, {0.5f, 3.0f, true}}, 0.0f, 5.0f},
-        {"driving slowly on behind the car ahead", {{3.0f, 8.0f, true}, {0.0f, 0.0f, true}}, 0.0f, 5.0f},
-        {"driving on", {{2.5f, 20.0f, false}, {0.0f, 0.0f, true}}, 0.0f, 9.5f},
+        {"standing", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, {HOLD_OVER, 0.0f, 0.0f, false}, HOLD_AGAIN, 5.0f},
+        {"shoved back", {{0.5f, -8.0f, true}, {0.0f, 0.0f, true}}, {HOLD_OVER, 0.0f, 0.0f, false}, HOLD_AGAIN, 5.0f},
+        {"creeping up", {{1.0f, 8.0f, false}, {0.5f, 3.0f, true}}, {HOLD_OVER, 0.0f, 0.0f, false}, HOLD_AGAIN, 5.0f},
+        {"driving slowly on behind the car ahead",
+         {{3.0f, 8.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false},
+         HOLD_AGAIN,
+         5.0f},
+        {"driving on", {{2.5f, 20.0f, false}, {0.0f, 0.0f, true}}, {HOLD_OVER, 0.0f, 0.0f, false}, HOLD_AGAIN, 9.5f},
         // (the car ahead is not driven here: its wait stands still, and the
         // car takes it on at its first look ahead, 0.2 s in)
-        {"behind a car that has waited 4 s", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 4.0f, 1.2f},
-        {"behind a car that has waited 1 s", {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}}, 1.0f, 4.2f},
+        {"behind a car that has waited 4 s",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_HELD, 4.0f, 0.0f, false},
+         HOLD_AGAIN,
+         1.2f},
+        {"behind a car that has waited 1 s",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_HELD, 1.0f, 0.0f, false},
+         HOLD_AGAIN,
+         4.2f},
+        {"behind a car that has waited 4 s, having made way 10 s ago",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_HELD, 4.0f, 0.0f, false},
+         10.0f,
+         5.0f},
+        {"behind a car in a hold of 4 s that does not stand held",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_WAITING, 4.0f, 0.0f, false},
+         HOLD_AGAIN,
+         5.0f},
+        {"behind a car that keeps moving",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 20.0f, false},
+         HOLD_AGAIN,
+         -1.0f},
+        {"behind a car that drives on behind a moving car",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_WAITING, 4.0f, 0.0f, true},
+         HOLD_AGAIN,
+         -1.0f},
+        {"behind a car that was moving as its last update began",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false, 20.0f},
+         HOLD_AGAIN,
+         -1.0f},
+        {"behind a car the look ahead misses for 1.5 s as it drives, then finds standing again",
+         {{2.5f, 0.0f, true}, {1.5f, 0.0f, true, false, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false},
+         HOLD_AGAIN,
+         7.0f},
+        {"behind a car that drives on behind a moving car for 3 s, then stands",
+         {{3.0f, 0.0f, true, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false},
+         HOLD_AGAIN,
+         10.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CVehicle* car = Listed(VEHICLE_TRAFFIC);
         car->SetAIState(AI_STATE_TRAFFIC);
         StraightRoute(car, 20);
+        car->m_Hold.m_fSinceMadeWay = c.sinceMadeWay;
         CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
         StraightRoute(ahead, 20);
-        ahead->m_Hold.m_nState = c.aheadWaited > 0.0f ? HOLD_HELD : HOLD_OVER;
-        ahead->m_Hold.m_fWaited = c.aheadWaited;
+        const D3DXVECTOR3 aheadAt = ahead->m_vPosition;
+        ahead->m_Hold.m_nState = c.ahead.hold;
+        ahead->m_Hold.m_fWaited = c.ahead.waited;
         float now = 0.0f;
         const auto drive = [&](const Step& step) {
             g_VehicleManager.m_nCars = step.ahead ? 2 : 1;
@@ -312,18 +379,105 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
                 car->m_bVisible = 0;
                 car->m_fCameraDistance = 100.0f;
                 car->m_fSpeed = step.speed;
+                ahead->m_vPosition = aheadAt + D3DXVECTOR3(0.0f, 0.0f, step.aheadAway ? 40.0f : 0.0f);
+                ahead->m_fSpeed = step.aheadAway ? 20.0f : c.ahead.speed;
+                ahead->m_Hold.m_nDrivingOn = c.ahead.drivingOn || step.aheadDrivesOn ? 1 : 0;
+                ahead->m_Hold.m_fSpeedBefore = c.ahead.speedBefore;
                 car->DriveTraffic();
             }
         };
         drive({2.0f, 0.0f, true});
-        EXPECT_EQ(car->m_Hold.m_nState, c.aheadWaited > 3.0f ? HOLD_MAKING_WAY : HOLD_HELD);
+        if (c.leftAfter >= 0.0f) {
+            EXPECT_EQ(car->m_Hold.m_nState, c.leftAfter < 2.0f ? HOLD_MAKING_WAY : HOLD_HELD);
+        }
         for (const Step& step : c.before)
             drive(step);
         drive({20.0f, 0.0f, true});
-        EXPECT_FALSE(car->m_bAlive) << "it left";
-        EXPECT_NEAR(now, c.leftAfter, 0.3f);
+        if (c.leftAfter < 0.0f) {
+            EXPECT_TRUE(car->m_bAlive) << "it stays behind the car ahead";
+        } else {
+            EXPECT_FALSE(car->m_bAlive) << "it left";
+            EXPECT_NEAR(now, c.leftAfter, 0.3f);
+        }
         g_VehicleManager.m_nCars = 0;
     }
+}
+
+// Two cars that block one another (head-on, each the other's car ahead),
+// both standing, hold no driving on between them whatever they did before:
+// out of sight both leave once their waits run out.
+TEST_F(DriverTest, CarsBlockingOneAnotherMakeWay)
+{
+    CVehicle* a = Listed(VEHICLE_TRAFFIC);
+    a->SetAIState(AI_STATE_TRAFFIC);
+    StraightRoute(a, 20);
+    CVehicle* b = Load("Data/Vehicles/01/Main.obj");
+    const D3DXVECTOR3 at = a->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f), south = at - D3DXVECTOR3(0.0f, 0.0f, 10.0f),
+                      up(0.0f, 1.0f, 0.0f);
+    b->Spawn(&at, &south, &up, 1, VEHICLE_TRAFFIC, 1);
+    g_VehicleManager.AddVehicle(b);
+    b->SetAIState(AI_STATE_TRAFFIC);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        b->m_Route[i] = b->m_vPosition - D3DXVECTOR3(0.0f, 0.0f, 8.0f * static_cast<float>(i + 1));
+    b->m_nRoutePoints = 20;
+    b->m_nRouteIndex = 0;
+    // Each already stands braked for the other, having driven on behind a
+    // moving car a moment ago.
+    a->m_Hold.m_nBlocker = b->m_nNumber;
+    b->m_Hold.m_nBlocker = a->m_nNumber;
+    for (CVehicle* car : {a, b}) {
+        car->m_bObstacle = 1;
+        car->m_Hold.m_nDrivingOn = 1;
+        car->m_bVisible = 0;
+        car->m_fCameraDistance = 100.0f;
+    }
+    float t = 0.0f;
+    for (; t < 15.0f && (a->m_bAlive || b->m_bAlive); t += kDt) {
+        for (CVehicle* car : {a, b}) {
+            car->m_fSpeed = 0.0f;
+            if (car->m_bAlive)
+                car->DriveTraffic();
+        }
+    }
+    EXPECT_FALSE(a->m_bAlive) << "it left";
+    EXPECT_FALSE(b->m_bAlive) << "it left";
+    EXPECT_LT(t, 7.0f);
+}
+
+// A car turning round in the camera's sight that cannot move (a kerb, a
+// wall) goes the other way after 1.5 s, back and forth, and gives the turn
+// up where it stands after 20 s, driving on as traffic.
+TEST_F(DriverTest, ATurnThatCannotMoveGoesTheOtherWayThenEnds)
+{
+    CVehicle* car = Listed(VEHICLE_TRAFFIC);
+    car->SetAIState(AI_STATE_TRAFFIC);
+    StraightRoute(car, 20);
+    StraightRoute(Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f)), 20);
+    car->m_bVisible = 1;
+    car->m_fCameraDistance = 10.0f;
+    for (int i = 0; i < 600 && car->m_nAIState == AI_STATE_TRAFFIC; ++i) {
+        car->m_fSpeed = 0.0f;
+        car->DriveTraffic();
+    }
+    ASSERT_EQ(car->m_nAIState, AI_STATE_BACKOFF) << "it made way";
+    ASSERT_EQ(car->m_Hold.m_nTurn, TURN_REVERSE);
+    std::vector<float> changes; // seconds into the turn at each change of way
+    int way = car->m_Hold.m_nTurn;
+    float t = 0.0f;
+    for (; t < 25.0f && car->m_nAIState == AI_STATE_BACKOFF; t += kDt) {
+        car->m_fSpeed = 0.0f;
+        car->BackOff();
+        if (car->m_Hold.m_nTurn != way && car->m_Hold.m_nTurn != TURN_NONE) {
+            changes.push_back(t);
+            way = car->m_Hold.m_nTurn;
+        }
+    }
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_NEAR(changes[0], 1.5f, 0.1f) << "forwards once it could not back";
+    EXPECT_NEAR(changes[1] - changes[0], 1.5f, 0.1f) << "backwards once it could not go forwards";
+    EXPECT_NEAR(t, 20.0f, 0.1f) << "the turn ends";
+    EXPECT_EQ(car->m_nAIState, AI_STATE_TRAFFIC);
+    EXPECT_EQ(car->m_Hold.m_nTurn, TURN_NONE);
 }
 
 // A police car held in a queue that takes up the chase leaves the queue's

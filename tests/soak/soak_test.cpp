@@ -268,10 +268,14 @@ void PrintSoak(const Soak& soak, unsigned ticks, unsigned distance)
                 soak.tour.OffersDeclined(), soak.tour.Restores(), soak.sectorsIn, soak.sectorsOut, soak.activeSectors);
     PrintStretches(soak);
     const test::MakeWayCount& ways = soak.makeWays;
-    std::printf("soak: %d cars made way (%d left out of sight, %d backed off in sight); in the frame before, %d stood "
-                "held, %d drove on, %d did neither, %d were not yet listed\n",
-                ways.Total(), ways.Left(), ways.BackedOff(), ways.Before(test::BEFORE_HELD),
-                ways.Before(test::BEFORE_DRIVING_ON), ways.Before(test::BEFORE_OTHER), ways.Before(test::BEFORE_UNSEEN));
+    std::printf("soak: %d cars made way (%d left out of sight, %d turned round in sight); in the frame before, %d "
+                "stood held, %d drove on, %d did neither, %d were not yet listed; the car blocking the way stood "
+                "in %d, moved in %d, was not found in %d; %d made way again within 20 s; fastest reverse making "
+                "way %.1f km/h\n",
+                ways.Total(), ways.Left(), ways.Turned(), ways.Before(test::BEFORE_HELD),
+                ways.Before(test::BEFORE_DRIVING_ON), ways.Before(test::BEFORE_OTHER), ways.Before(test::BEFORE_UNSEEN),
+                ways.Blocker(test::BLOCKER_STANDING), ways.Blocker(test::BLOCKER_MOVING),
+                ways.Blocker(test::BLOCKER_NONE), ways.Again(), double(-ways.FastestBack()));
     std::printf("soak: the tour began at tick %u; effects started, at the least (from tick):", soak.tourFrom);
     for (int e = 0; e < EFFECTS; ++e)
         std::printf(" %u %s (%u)%s", soak.effects[e].Started(), kEffectNames[e], soak.effects[e].FirstFrame(),
@@ -345,10 +349,16 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
             << " with the car at (" << soak.leastStretchAt.x << ", " << soak.leastStretchAt.y << ", "
             << soak.leastStretchAt.z << ")";
     }
-    // Cars make way only while they are held: none driving on is sent away.
-    // Queues clear, so the tour's car is seldom left standing at one for
-    // good: the restore key, at most 50 times in 1,000,000 ticks.
-    EXPECT_EQ(soak.makeWays.Before(test::BEFORE_DRIVING_ON), 0);
+    // Cars make way only while they and the car blocking their way stand:
+    // none driving on, none whose blocker drives away, is sent away. A car
+    // that made way turns round at a driver's pace and seldom makes way again
+    // soon. Queues clear, so the tour's car is seldom left standing at one
+    // for good: the restore key, at most 50 times in 1,000,000 ticks.
+    const test::MakeWayCount& ways = soak.makeWays;
+    EXPECT_EQ(ways.Before(test::BEFORE_DRIVING_ON), 0);
+    EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0);
+    EXPECT_LE(50 * ways.Again(), ways.Total()) << "made way again within 20 s";
+    EXPECT_GE(ways.FastestBack(), -20.0f) << "a car making way reversed at speed";
     EXPECT_LE(double(soak.tour.Restores()), 5.0 + 50.0 * double(ticks) / 1.0e6);
     // The city streamed around the moving car, and kept on streaming.
     const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));

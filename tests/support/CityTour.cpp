@@ -101,10 +101,11 @@ bool CityTour::Stuck(const D3DXVECTOR3& at)
         return false;
     }
     ++m_nStandFrames;
-    // In the water with the police at the car making the arrest, the player
-    // waits for them as on land: the restore key leaves the car to them.
+    // With the police at the car making the arrest, the player waits for
+    // them, in the water or with no road to take as on the road: the restore
+    // key leaves the car to them.
     const bool arrest = g_PlayerStats.m_fArrestTimer > 0.0f;
-    const bool lost = m_bRouteLost || (g_pPlayerVehicle->m_nWheelsInWater > 0 && !arrest);
+    const bool lost = !arrest && (m_bRouteLost || g_pPlayerVehicle->m_nWheelsInWater > 0);
     return m_nStandFrames >= (lost ? kLostStandFrames : kStuckStandFrames);
 }
 

@@ -1,21 +1,34 @@
 // What the make-way rule did over a run: every car that made way, counted by
-// where it went (out of sight it left, in sight it backed off) and by what
-// the car was doing in the frame before, as the run saw it then.
+// where it went (out of sight it left, in sight it turned round), by what the
+// car and the car blocking its way were doing in the frame before, as the run
+// saw them then, by whether the same car had made way less than 20 s before,
+// and the fastest any car went backwards in the reversing part of its turn.
 #pragma once
 
 #include "roadusers/VehicleManager.h"
 
 #include <cstdint>
+#include <map>
 
 namespace test {
 
 // What a car was doing in a frame, seen from outside the rule.
 enum MakeWayBefore {
-    BEFORE_HELD,       // a car blocked its way and it moved slower than 5 km/h
-    BEFORE_DRIVING_ON, // 5 km/h or more forwards with nothing ahead
-    BEFORE_OTHER,      // slowing behind a car, or rolling without a car ahead
+    BEFORE_HELD,       // a car blocked its way and both moved slower than 5 km/h
+    BEFORE_DRIVING_ON, // the car blocking its way moved, or it drove on with nothing ahead
+    BEFORE_OTHER,      // slowing behind a car, or between two looks ahead
     BEFORE_UNSEEN,     // not listed in the frame before
     BEFORE_KINDS
+};
+
+// What the car blocking its way was doing in that frame: the car its look
+// ahead last found in front (it keeps that car's number), looked up among
+// the listed cars and its speed read there.
+enum MakeWayBlocker {
+    BLOCKER_STANDING, // slower than 5 km/h either way
+    BLOCKER_MOVING,   // 5 km/h or more
+    BLOCKER_NONE,     // none found (or the car was not listed)
+    BLOCKER_KINDS
 };
 
 class MakeWayCount {
@@ -29,22 +42,32 @@ public:
     // Once a frame, before the game runs it: what every listed car does.
     void Look();
 
-    int Total() const { return m_nLeft + m_nBackedOff; }
+    int Total() const { return m_nLeft + m_nTurned; }
     int Left() const { return m_nLeft; }
-    int BackedOff() const { return m_nBackedOff; }
+    int Turned() const { return m_nTurned; }
     int Before(int kind) const { return m_nBefore[kind]; }
+    int Blocker(int kind) const { return m_nBlocker[kind]; }
+    // Make-ways of a car that had made way less than 20 s of game time before.
+    int Again() const { return m_nAgain; }
+    // km/h, the most negative speed of a car reversing as it turns round to
+    // make way (0 when none did). Forwards in its turn a car goes backwards
+    // only when shoved, which is not counted.
+    float FastestBack() const { return m_fFastestBack; }
 
 private:
     static void Heard(const CVehicle& car, bool seen);
 
     struct Seen {
         std::uint32_t number;
-        int before;
+        int before, blocker;
     };
     Seen m_Seen[VEHICLE_MANAGER_CARS] = {};
     int m_nSeen = 0;
-    int m_nLeft = 0, m_nBackedOff = 0;
+    int m_nLeft = 0, m_nTurned = 0, m_nAgain = 0;
     int m_nBefore[BEFORE_KINDS] = {};
+    int m_nBlocker[BLOCKER_KINDS] = {};
+    float m_fFastestBack = 0.0f;
+    std::map<std::uint32_t, double> m_LastMadeWay; // game time (ms) by car number
 };
 
 } // namespace test

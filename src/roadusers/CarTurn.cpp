@@ -1,0 +1,202 @@
+// Turning round to make way (the turn is described in CarTurn.h).
+#include "roadusers/CarTurn.h"
+
+#include "graphics/MeshRecord.h"
+#include "roadusers/CarHold.h"
+#include "roadusers/DriverSteps.h"
+#include "roadusers/Vehicle.h"
+#include "roadusers/VehicleManager.h"
+#include "shell/GameTimer.h"
+#include "world/Landscape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kFullBrake = 100.0f;
+// Steering input on full lock: the wheels reach it within a few frames.
+constexpr float kFullLock = 1.6f;
+constexpr float kDegrees = 57.29578f;
+// Traffic keeps to the right: the lane of the way back lies on the left.
+constexpr float kWayBackSide = -1.0f;
+
+D3DXVECTOR3 Forward(const CVehicle& car)
+{
+    return D3DXVECTOR3(car.m_matWorld._31, car.m_matWorld._32, car.m_matWorld._33);
+}
+
+// Degrees between the way the car faces and the way it faced when it began.
+float Turned(const CVehicle& car)
+{
+    const D3DXVECTOR3 f = Forward(car);
+    const float length = std::hypot(f.x, f.z);
+    if (length <= 0.0f)
+        return 0.0f;
+    const float cosine = (f.x * car.m_Hold.m_fFromX + f.z * car.m_Hold.m_fFromZ) / length;
+    return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kDegrees;
+}
+
+// Half the car's width and length, from its mesh's box (a car without one
+// is taken as a common car's size).
+void HalfSize(const CVehicle& car, float* width, float* length)
+{
+    *width = 0.9f;
+    *length = 2.2f;
+    if (car.m_pMesh && car.m_pMesh->m_vBoxSize.x > 0.0f && car.m_pMesh->m_vBoxSize.z > 0.0f) {
+        *width = 0.5f * car.m_pMesh->m_vBoxSize.x;
+        *length = 0.5f * car.m_pMesh->m_vBoxSize.z;
+    }
+}
+
+// Whether the other car comes within TURN_CLEARANCE of the car's end that
+// way (1 forwards, -1 backwards), in the car's own axes: the other car taken
+// as three circles along its length, each as wide as it is.
+bool InTheWay(const CVehicle& car, const CVehicle& other, float way)
+{
+    float width, length, otherWidth, otherLength;
+    HalfSize(car, &width, &length);
+    HalfSize(other, &otherWidth, &otherLength);
+    // From a third of the way to its end: a car beside its middle does not
+    // stand in its way, whichever way it goes.
+    const float reachX = width + TURN_CLEARANCE, reachZ = length + TURN_CLEARANCE, nearZ = length / 3.0f;
+    const D3DXVECTOR3 along = Forward(other) * std::max(0.0f, otherLength - otherWidth);
+    for (const float k : {-1.0f, 0.0f, 1.0f}) {
+        const D3DXVECTOR3 point = other.m_vPosition + along * k;
+        D3DXVECTOR3 local;
+        car.WorldToLocal(&local, &point);
+        const float z = local.z * way; // ahead the way the car goes
+        const float dx = std::max(0.0f, std::fabs(local.x) - reachX);
+        const float dz = z > reachZ ? z - reachZ : (z < nearZ ? nearZ - z : 0.0f);
+        if (dx * dx + dz * dz < otherWidth * otherWidth)
+            return true;
+    }
+    return false;
+}
+
+// No car within TURN_CLEARANCE of the car's end that way (1 forwards, -1
+// backwards).
+bool Clear(const CVehicle& car, float way)
+{
+    for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i) {
+        const CVehicle* other = g_VehicleManager.m_Cars[i];
+        if (other && other != &car && Vec3Distance(&car.m_vPosition, &other->m_vPosition) < 15.0f &&
+            InTheWay(car, *other, way))
+            return false;
+    }
+    return true;
+}
+
+void Brake(CVehicle& car)
+{
+    car.m_fThrottleTarget = 0.0f;
+    car.m_fBrakeTarget = kFullBrake;
+    car.m_bHandBrake = 1;
+}
+
+// The next way to go; the turn so far is where the phase starts from.
+void NextPhase(CVehicle& car, int phase)
+{
+    car.m_Hold.m_nTurn = phase;
+    car.m_Hold.m_fPhaseFrom = Turned(car);
+    car.m_fStuckTimer = 0.0f;
+}
+
+// Done turning: on along the route back.
+void EndTurn(CVehicle& car)
+{
+    car.m_Hold.m_nTurn = TURN_NONE;
+    car.m_bHandBrake = 0;
+    car.SetAIState(AI_STATE_TRAFFIC);
+}
+
+// Whether the car has not moved for TURN_STUCK seconds, whatever holds it.
+bool Stuck(CVehicle& car, float dt)
+{
+    car.m_fStuckTimer = std::fabs(car.m_fSpeed) < 1.0f ? car.m_fStuckTimer + dt : 0.0f;
+    return car.m_fStuckTimer >= TURN_STUCK;
+}
+
+// Backwards on full lock at about TURN_REVERSE_SPEED: the full brake from a
+// standstill is reverse force, and with the hand brake it is braking, which
+// the car takes whenever it goes back faster. With a car right behind it
+// and room in front it goes forwards instead.
+void Reverse(CVehicle& car, float dt)
+{
+    const bool room = RoomBehind(car);
+    if (!room && Clear(car, 1.0f)) {
+        NextPhase(car, TURN_FORWARD);
+        return;
+    }
+    if (!room || car.m_fSpeed < -TURN_REVERSE_SPEED)
+        Brake(car);
+    else
+        car.m_bHandBrake = 0;
+    car.m_fBrakeTarget = kFullBrake;
+    if (room)
+        car.m_fSteerInput = -kWayBackSide * kFullLock;
+    if (Turned(car) >= car.m_Hold.m_fPhaseFrom + TURN_REVERSE_ANGLE || Stuck(car, dt))
+        NextPhase(car, TURN_FORWARD);
+}
+
+// Forwards on the other lock; still rolling back, the hand brake stops it
+// first (the full brake alone would push it on backwards). With a car right
+// in front of it it stands braked.
+void DriveRound(CVehicle& car, float dt)
+{
+    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
+        Brake(car);
+    } else {
+        car.m_bHandBrake = 0;
+        car.m_fBrakeTarget = 0.0f;
+        ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
+        car.m_fSteerInput = kWayBackSide * kFullLock;
+    }
+    if (Turned(car) >= 180.0f - TURN_DONE_ANGLE)
+        EndTurn(car);
+    else if (Stuck(car, dt))
+        NextPhase(car, TURN_REVERSE);
+}
+
+} // namespace
+
+bool RoomBehind(const CVehicle& car)
+{
+    return Clear(car, -1.0f);
+}
+
+
+
+void StartTurnRound(CVehicle& car)
+{
+    const D3DXVECTOR3 f = Forward(car);
+    const float length = std::hypot(f.x, f.z);
+    CarHold& hold = car.m_Hold;
+    hold.m_fFromX = length > 0.0f ? f.x / length : 0.0f;
+    hold.m_fFromZ = length > 0.0f ? f.z / length : 1.0f;
+    car.m_nRoutePoints = car.m_nRouteIndex = 0;
+    const D3DXVECTOR3 from = car.m_vBodyPos, towards = car.m_vBodyPos - f * 100.0f;
+    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
+    NextPhase(car, TURN_REVERSE);
+    hold.m_fTurnAll = 0.0f;
+    car.SetAIState(AI_STATE_BACKOFF);
+    car.m_fStuckTimer = 0.0f;
+}
+
+void StepTurnRound(CVehicle& car)
+{
+    const float dt = g_GameTimer.m_fDelta;
+    CarHold& hold = car.m_Hold;
+    hold.m_fSinceMadeWay = std::min(hold.m_fSinceMadeWay + dt, HOLD_AGAIN);
+    car.m_fThrottleTarget = car.m_fBrakeTarget = car.m_fSteerInput = 0.0f;
+    // The whole turn, braked waits included, is bounded.
+    hold.m_fTurnAll += dt;
+    if (hold.m_fTurnAll >= TURN_MOST) {
+        EndTurn(car);
+        return;
+    }
+    if (hold.m_nTurn == TURN_FORWARD)
+        DriveRound(car, dt);
+    else
+        Reverse(car, dt);
+}
