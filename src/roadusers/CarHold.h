@@ -4,7 +4,8 @@
 //
 // The car that blocks the way is the first car the look ahead finds in front
 // of the car (FindBlocker); the rule reads how that car moves afresh every
-// frame, never as it moved at the last look ahead.
+// frame, as it moved over its own last update, never as it moved at the last
+// look ahead.
 // A car stands held while a car blocks its way, it moves slower than
 // HOLD_SPEED either way, and the car blocking its way stands: it moves slower
 // than that too and does not drive on itself. It drives on while it moves
@@ -22,8 +23,7 @@
 //   HOLD_MAKING_WAY  its wait ran out while it stood held, and for HOLD_STOOD
 //                    seconds it has not driven on nor has the car it was
 //                    last held behind moved (a car ahead that drives off may
-//                    stop a moment as it gets going):
-//                    out of the camera's
+//                    stop a moment as it gets going): out of the camera's
 //                    sight it leaves the streets; in sight, once no car
 //                    stands right behind it, it turns round at a driver's
 //                    pace and drives off the way it came (CarTurn.h);

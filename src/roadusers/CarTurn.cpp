@@ -165,8 +165,6 @@ bool RoomBehind(const CVehicle& car)
     return Clear(car, -1.0f);
 }
 
-
-
 void StartTurnRound(CVehicle& car)
 {
     const D3DXVECTOR3 f = Forward(car);
