@@ -67,8 +67,8 @@ std::int32_t DrivingOn(const CVehicle& car, const CVehicle* blocker)
 
 HoldLook LookAtHold(const CVehicle& car)
 {
-    const CVehicle* blocker = HoldBlocker(car);
     const CVehicle* last = LastBlocker(car);
+    const CVehicle* blocker = car.m_bObstacle ? last : nullptr; // HoldBlocker, looked up once
     const bool held = StandsHeld(car, blocker);
     return {held, DrivingOn(car, blocker), last && Moves(*last), held ? QueueWait(blocker->m_Hold) : 0.0f};
 }

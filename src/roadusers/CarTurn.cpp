@@ -178,7 +178,6 @@ void StartTurnRound(CVehicle& car)
     NextPhase(car, TURN_REVERSE);
     hold.m_fTurnAll = 0.0f;
     car.SetAIState(AI_STATE_BACKOFF);
-    car.m_fStuckTimer = 0.0f;
 }
 
 void StepTurnRound(CVehicle& car)

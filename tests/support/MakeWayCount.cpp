@@ -31,7 +31,7 @@ int BlockerOf(const CVehicle& car)
     const CVehicle* blocker = LastBlocker(car);
     if (!blocker)
         return BLOCKER_NONE;
-    return std::fabs(blocker->m_fSpeed) < 5.0f ? BLOCKER_STANDING : BLOCKER_MOVING;
+    return std::fabs(blocker->m_fSpeed) < HOLD_SPEED ? BLOCKER_STANDING : BLOCKER_MOVING;
 }
 
 } // namespace
@@ -73,10 +73,11 @@ void MakeWayCount::Heard(const CVehicle& car, bool seen)
         }
     ++count.m_nBefore[before];
     ++count.m_nBlocker[blocker];
+    // Only the make-ways of the last 20 s are kept: a long run's list stays
+    // as short as the street's.
     const double now = g_GameTimer.m_fGameTime;
-    const auto last = count.m_LastMadeWay.find(car.m_nNumber);
-    if (last != count.m_LastMadeWay.end() && now - last->second < kAgainMs)
-        ++count.m_nAgain;
+    std::erase_if(count.m_LastMadeWay, [now](const auto& made) { return now - made.second >= kAgainMs; });
+    count.m_nAgain += count.m_LastMadeWay.count(car.m_nNumber) != 0 ? 1 : 0;
     count.m_LastMadeWay[car.m_nNumber] = now;
 }
 

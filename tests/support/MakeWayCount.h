@@ -67,7 +67,7 @@ private:
     int m_nBefore[BEFORE_KINDS] = {};
     int m_nBlocker[BLOCKER_KINDS] = {};
     float m_fFastestBack = 0.0f;
-    std::map<std::uint32_t, double> m_LastMadeWay; // game time (ms) by car number
+    std::map<std::uint32_t, double> m_LastMadeWay; // game time (ms) by car number, the last 20 s
 };
 
 } // namespace test
