@@ -65,12 +65,43 @@ std::int32_t DrivingOn(const CVehicle& car, const CVehicle* blocker)
     return Moves(*blocker) ? blocker->m_Hold.m_nDrivingOn + 1 : 0;
 }
 
+bool PullsAway(const CVehicle& car)
+{
+    return car.m_bAlive && car.m_nAIState != AI_STATE_TRAFFIC && car.m_Hold.m_bPowered && !car.m_bHandBrake &&
+           car.m_fSpeed > 0.0f;
+}
+
+std::int32_t Going(const CVehicle& car)
+{
+    if (car.m_nAIState != AI_STATE_TRAFFIC)
+        return PullsAway(car) ? 1 : 0;
+    return car.m_bAlive ? car.m_Hold.m_nGoing : 0;
+}
+
+bool GetsGoing(const CVehicle& car)
+{
+    const std::int32_t n = Going(car);
+    return n > 0 && n < HOLD_CHAIN;
+}
+
+std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last)
+{
+    if (last && GetsGoing(*last))
+        return Going(*last) + 1;
+    return !car.m_bObstacle && (!last || Moves(*last)) ? 1 : 0;
+}
+
 HoldLook LookAtHold(const CVehicle& car)
 {
     const CVehicle* last = LastBlocker(car);
     const CVehicle* blocker = car.m_bObstacle ? last : nullptr; // HoldBlocker, looked up once
     const bool held = StandsHeld(car, blocker);
-    return {held, DrivingOn(car, blocker), last && Moves(*last), held ? QueueWait(blocker->m_Hold) : 0.0f};
+    return {held,
+            DrivingOn(car, blocker),
+            last && Moves(*last),
+            last && GetsGoing(*last),
+            GoingBehind(car, last),
+            held ? QueueWait(blocker->m_Hold) : 0.0f};
 }
 
 bool StepHold(CarHold* hold, const HoldLook& look, float dt)
@@ -78,7 +109,8 @@ bool StepHold(CarHold* hold, const HoldLook& look, float dt)
     CarHold& h = *hold;
     h.m_fSinceMadeWay = std::min(h.m_fSinceMadeWay + dt, HOLD_AGAIN);
     h.m_nDrivingOn = look.drivingOn;
-    h.m_fStood = look.drivingOn || look.lastBlockerMoves ? 0.0f : h.m_fStood + dt;
+    h.m_nGoing = look.going;
+    h.m_fStood = look.drivingOn || look.lastBlockerMoves || look.lastBlockerGoing ? 0.0f : h.m_fStood + dt;
     const bool inHold = h.m_nState == HOLD_HELD || h.m_nState == HOLD_WAITING;
     h.m_fDrivenOn = inHold && look.drivingOn ? h.m_fDrivenOn + dt : 0.0f;
     if (inHold ? h.m_fDrivenOn >= HOLD_DRIVE_ON : !look.held) {
@@ -92,7 +124,7 @@ bool StepHold(CarHold* hold, const HoldLook& look, float dt)
     h.m_fWaited += dt;
     if (look.held && h.m_fSinceMadeWay >= HOLD_AGAIN)
         h.m_fWaited = std::max(h.m_fWaited, look.aheadWaited);
-    return look.held && h.m_fWaited > HOLD_WAIT && h.m_fStood >= HOLD_STOOD;
+    return look.held && h.m_fWaited > HOLD_WAIT && h.m_fStood >= HOLD_STOOD && h.m_fSinceMadeWay >= HOLD_AGAIN;
 }
 
 float QueueWait(const CarHold& hold)
@@ -103,5 +135,13 @@ float QueueWait(const CarHold& hold)
 void StartMakingWay(CarHold* hold)
 {
     hold->m_nState = HOLD_MAKING_WAY;
+    hold->m_fSinceMadeWay = 0.0f;
+}
+
+void EndMakingWay(CarHold* hold)
+{
+    hold->m_nState = HOLD_OVER;
+    hold->m_nTurn = TURN_NONE;
+    hold->m_fWaited = hold->m_fDrivenOn = hold->m_fStood = 0.0f;
     hold->m_fSinceMadeWay = 0.0f;
 }

@@ -29,16 +29,27 @@
 //                    pace and drives off the way it came (CarTurn.h);
 //   HOLD_OVER        no hold: it drove on for HOLD_DRIVE_ON seconds, or its
 //                    turn ended.
+// A car ahead that gets going restarts that second as a move does: a car
+// driven as traffic gets going when it is free to go (its look ahead finds
+// nothing) because the car ahead of it moved off or went, and any other car
+// (the player's) while it pulls away under its own power; a car behind one
+// that gets going gets going too, HOLD_CHAIN cars down a queue at the most.
+// Speed alone does not tell: a freed car stands a moment before it rolls,
+// and the player's car pulls away slower than HOLD_SPEED at first. Getting
+// going neither ends a hold nor stops a car standing held: a freed car that
+// does not move is sent on by its own stuck back-off, and the wait behind it
+// runs on.
 // The wait is HOLD_WAIT seconds from the first stop, and never longer than
 // that of the car blocking the way while that car stands held or makes way:
 // a queue's waits run out with its front car's, so in sight the queue clears
 // from its tail, and a car that joins it after that makes way as soon as it
-// stands. A car that made way less than HOLD_AGAIN seconds ago takes on no
-// car's wait: it waits its own, so a car that turned round and meets another
-// queue is not sent away again at once. A police car at the wanted player's
-// car never makes way (it stays for the arrest), and one that takes up the
-// chase leaves its hold behind; the player's car and racers are never in a
-// hold. The hold counts game time: the pause stops it.
+// stands. A car that made way less than HOLD_AGAIN seconds ago (counted from
+// the end of its turn) makes no way again and takes on no car's wait: held
+// in that time, it waits, so a car that turned round and meets another queue
+// is not sent away again at once. A police car at the wanted player's car
+// never makes way (it stays for the arrest), and one that takes up the chase,
+// from a hold or from its turn, leaves its hold behind; the player's car and
+// racers are never in a hold. The hold counts game time: the pause stops it.
 #pragma once
 
 #include <cstdint>
@@ -85,16 +96,24 @@ struct CarHold {
     // that moves, n + 1 behind a car at n (DrivingOn).
     float m_fDrivenOn = 0.0f;
     std::int32_t m_nDrivingOn = 0;
-    // Seconds since the car last drove on or its last blocker moved.
+    // Seconds since the car last drove on or its last blocker moved or got
+    // going.
     float m_fStood = 0.0f;
+    // Whether it gets going behind the car ahead: n + 1 behind a car getting
+    // going at n (Going), 0 not.
+    std::int32_t m_nGoing = 0;
     // The number of the car the look ahead last found blocking the way (kept
     // while it finds none), HOLD_NO_BLOCKER for none yet.
     std::uint32_t m_nBlocker = HOLD_NO_BLOCKER;
+    // Whether the engine pushed the car forwards in its last update (the
+    // driver's targets are gone by the time other cars look).
+    bool m_bPowered = false;
     // The car's speed as its last update began. With its speed now, the rule
     // reads how a car moved over its last update, whichever order the cars
     // update in.
     float m_fSpeedBefore = 0.0f;
-    // Seconds since the car last made way (HOLD_AGAIN when long ago).
+    // Seconds since the car last made way, from the end of its turn (0
+    // while it turns; HOLD_AGAIN when long ago).
     float m_fSinceMadeWay = HOLD_AGAIN;
     // The turn of a car making way in sight: its phase, the way it faced
     // when it began (flat), how far it had turned (degrees) when the phase
@@ -130,25 +149,45 @@ bool StandsHeld(const CVehicle& car, const CVehicle* blocker);
 // round a ring stand: no driving on comes from any of them, and the count
 // goes past HOLD_CHAIN within that many frames.
 std::int32_t DrivingOn(const CVehicle& car, const CVehicle* blocker);
+// A car not driven as traffic (the player's) pulls away: it rolls forwards
+// under its own power (m_bPowered), the hand brake off.
+bool PullsAway(const CVehicle& car);
+// How a car ahead gets going: a car driven as traffic by the count its own
+// hold keeps (GoingBehind), any other car 1 while it pulls away; the car
+// behind restarts its standing second while this is 1 to HOLD_CHAIN - 1.
+std::int32_t Going(const CVehicle& car);
+bool GetsGoing(const CVehicle& car);
+// The count a car driven as traffic keeps, behind its last blocker (null
+// when that car is gone or there never was one): n + 1 behind a car getting
+// going at n; else 1 when it is free to go (its look ahead finds nothing)
+// because the car ahead moved off or went; else 0. A car whose look ahead
+// only falls short of a car standing ahead (it reaches less far at a
+// standstill) creeps up without getting going.
+std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last);
 
 // What the hold goes by in one frame.
 struct HoldLook {
     bool held;              // StandsHeld
     std::int32_t drivingOn; // DrivingOn
     bool lastBlockerMoves;  // the last blocker moves (even where the look ahead misses it for a moment)
+    bool lastBlockerGoing;  // the last blocker gets going (GetsGoing)
+    std::int32_t going;     // Going of the last blocker + 1 while it gets going, else 0
     float aheadWaited;      // the wait of the car blocking its way (QueueWait), or 0
 };
 HoldLook LookAtHold(const CVehicle& car);
 
 // One frame of the hold. True when the car stands held with its wait run
-// out, and for HOLD_STOOD seconds it has not driven on nor has its last
-// blocker moved: the caller makes way if it may (StartMakingWay), or asks
-// again next frame.
+// out, for HOLD_STOOD seconds it has not driven on nor has its last blocker
+// moved or got going, and it has not made way in the last HOLD_AGAIN
+// seconds: the caller makes way if it may (StartMakingWay), or asks again
+// next frame.
 bool StepHold(CarHold* hold, const HoldLook& look, float dt);
 // The wait a car held behind this one takes on: its own while it stands
 // held or makes way, else 0.
 float QueueWait(const CarHold& hold);
 void StartMakingWay(CarHold* hold);
+// The turn of a car making way has ended: HOLD_AGAIN runs from here.
+void EndMakingWay(CarHold* hold);
 
 // Told of every car that makes way, just before it leaves or turns round
 // (seen: in the camera's sight, so it turns round); null when nobody

@@ -7,6 +7,7 @@
 #include "roadusers/Vehicle.h"
 #include "roadusers/VehicleManager.h"
 #include "shell/GameTimer.h"
+#include "shell/VectorHelpers.h"
 #include "world/Landscape.h"
 
 #include <algorithm>
@@ -59,7 +60,8 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way)
     HalfSize(other, &otherWidth, &otherLength);
     // From a third of the way to its end: a car beside its middle does not
     // stand in its way, whichever way it goes.
-    const float reachX = width + TURN_CLEARANCE, reachZ = length + TURN_CLEARANCE, nearZ = length / 3.0f;
+    const float reachX = width + (way < 0.0f ? TURN_SIDE_CLEARANCE : TURN_CLEARANCE);
+    const float reachZ = length + TURN_CLEARANCE, nearZ = length / 3.0f;
     const D3DXVECTOR3 along = Forward(other) * std::max(0.0f, otherLength - otherWidth);
     for (const float k : {-1.0f, 0.0f, 1.0f}) {
         const D3DXVECTOR3 point = other.m_vPosition + along * k;
@@ -105,9 +107,59 @@ void NextPhase(CVehicle& car, int phase)
 // Done turning: on along the route back.
 void EndTurn(CVehicle& car)
 {
-    car.m_Hold.m_nTurn = TURN_NONE;
+    EndMakingWay(&car.m_Hold);
     car.m_bHandBrake = 0;
     car.SetAIState(AI_STATE_TRAFFIC);
+}
+
+// Where the reverse part ends: TURN_REVERSE_ANGLE further than it began, and
+// no further than where the forward part could finish the turn.
+float ReverseTarget(const CVehicle& car)
+{
+    return std::min(car.m_Hold.m_fPhaseFrom + TURN_REVERSE_ANGLE, 180.0f - TURN_DONE_ANGLE);
+}
+
+// The segment of the route back nearest the car among its first few.
+int NearestSegment(const CVehicle& car)
+{
+    const int count = static_cast<int>(RouteCount(car));
+    int best = 0;
+    float bestDistance = 1e30f;
+    for (int i = 0; i + 1 < count && i < 4; ++i) {
+        const D3DXVECTOR3 mid = (car.m_Route[i] + car.m_Route[i + 1]) * 0.5f;
+        const float d = Vec3Distance(&mid, &car.m_vPosition);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The car stands in a lane that runs the way back: on the near side of the
+// road's centre line, seen along the route back, by TURN_LANE_MARGIN (the
+// route's points lie in the lane, a fifth of the road's width from the
+// centre). Without a route back any place will do.
+bool InWayBackLane(const CVehicle& car)
+{
+    if (RouteCount(car) < 2)
+        return true;
+    const int i = NearestSegment(car);
+    const D3DXVECTOR3& from = car.m_Route[i];
+    const D3DXVECTOR3& to = car.m_Route[i + 1];
+    const float centre = -0.2f * g_Landscape.GetRouteWidthAt(&from);
+    return InRouteFrame(car.m_vPosition, from, to).x >= centre + TURN_LANE_MARGIN;
+}
+
+// Steering for the lane of the way back, once the car faces that way: for
+// the route back's point beyond the nearest segment, as traffic steers.
+float SteerForLane(CVehicle& car)
+{
+    if (RouteCount(car) < 2)
+        return kWayBackSide * kFullLock;
+    const std::uint32_t target = ClampIndex(car, static_cast<std::uint64_t>(NearestSegment(car)) + 2);
+    const D3DXVECTOR3 local = LocalTarget(car, car.m_Route[target]);
+    return std::clamp(1.6f * local.x, -kFullLock, kFullLock);
 }
 
 // Whether the car has not moved for TURN_STUCK seconds, whatever holds it.
@@ -128,33 +180,33 @@ void Reverse(CVehicle& car, float dt)
         NextPhase(car, TURN_FORWARD);
         return;
     }
-    if (!room || car.m_fSpeed < -TURN_REVERSE_SPEED)
-        Brake(car);
-    else
-        car.m_bHandBrake = 0;
-    car.m_fBrakeTarget = kFullBrake;
+    BackUp(car, TURN_REVERSE_SPEED);
     if (room)
         car.m_fSteerInput = -kWayBackSide * kFullLock;
-    if (Turned(car) >= car.m_Hold.m_fPhaseFrom + TURN_REVERSE_ANGLE || Stuck(car, dt))
+    if (Turned(car) >= ReverseTarget(car) || Stuck(car, dt))
         NextPhase(car, TURN_FORWARD);
 }
 
-// Forwards on the other lock; still rolling back, the hand brake stops it
-// first (the full brake alone would push it on backwards). With a car right
-// in front of it it stands braked.
+// Forwards on the other lock, and once it faces the way back, for the lane
+// that runs that way; still rolling back, the hand brake stops it first (the
+// full brake alone would push it on backwards). With a car right in front
+// of it it stands braked. Done once it faces the way back in that lane.
 void DriveRound(CVehicle& car, float dt)
 {
+    const bool facingBack = Turned(car) >= 180.0f - TURN_DONE_ANGLE;
+    if (facingBack && car.m_fSpeed >= -1.0f && InWayBackLane(car)) {
+        EndTurn(car);
+        return;
+    }
     if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
         Brake(car);
     } else {
         car.m_bHandBrake = 0;
         car.m_fBrakeTarget = 0.0f;
         ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
-        car.m_fSteerInput = kWayBackSide * kFullLock;
+        car.m_fSteerInput = facingBack ? SteerForLane(car) : kWayBackSide * kFullLock;
     }
-    if (Turned(car) >= 180.0f - TURN_DONE_ANGLE)
-        EndTurn(car);
-    else if (Stuck(car, dt))
+    if (Stuck(car, dt))
         NextPhase(car, TURN_REVERSE);
 }
 
@@ -163,6 +215,13 @@ void DriveRound(CVehicle& car, float dt)
 bool RoomBehind(const CVehicle& car)
 {
     return Clear(car, -1.0f);
+}
+
+void BackUp(CVehicle& car, float fastest)
+{
+    car.m_fThrottleTarget = 0.0f;
+    car.m_fBrakeTarget = kFullBrake;
+    car.m_bHandBrake = !RoomBehind(car) || car.m_fSpeed < -fastest ? 1 : 0;
 }
 
 void StartTurnRound(CVehicle& car)
@@ -184,12 +243,15 @@ void StepTurnRound(CVehicle& car)
 {
     const float dt = g_GameTimer.m_fDelta;
     CarHold& hold = car.m_Hold;
-    hold.m_fSinceMadeWay = std::min(hold.m_fSinceMadeWay + dt, HOLD_AGAIN);
     car.m_fThrottleTarget = car.m_fBrakeTarget = car.m_fSteerInput = 0.0f;
-    // The whole turn, braked waits included, is bounded.
+    // The whole turn, braked waits included, is bounded; it never ends with
+    // the car still rolling backwards.
     hold.m_fTurnAll += dt;
     if (hold.m_fTurnAll >= TURN_MOST) {
-        EndTurn(car);
+        if (car.m_fSpeed < -1.0f)
+            Brake(car);
+        else
+            EndTurn(car);
         return;
     }
     if (hold.m_nTurn == TURN_FORWARD)

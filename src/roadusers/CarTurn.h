@@ -4,16 +4,22 @@
 // the lane of the way back (on the left, as traffic keeps to the right):
 //   TURN_REVERSE  it reverses on full lock at about TURN_REVERSE_SPEED (it
 //                 brakes whenever it goes faster) until it has turned
-//                 TURN_REVERSE_ANGLE further;
+//                 TURN_REVERSE_ANGLE further, or as far as the forward part
+//                 could finish the turn, whichever comes first;
 //   TURN_FORWARD  it drives forwards on the other lock at TURN_FORWARD_SPEED
-//                 until it faces within TURN_DONE_ANGLE of the way back.
-// It keeps TURN_CLEARANCE from the cars around its ends: with a car that
-// close behind it, it goes forwards at once if it can, else it stands
-// braked; with a car that close in front, it stands braked. Standing, or
-// not moving for any reason, for TURN_STUCK seconds, it goes the other way:
-// a turn in a narrow street takes as many goes as it needs. Then it drives
-// on as traffic along a road route back the way it came, made when it
-// began. A turn that has lasted TURN_MOST seconds ends where it stands.
+//                 until it faces within TURN_DONE_ANGLE of the way back,
+//                 then steers for the lane that runs that way (the road
+//                 route back, made when it began) until it is in it.
+// It keeps TURN_CLEARANCE from the cars around its ends, the nose swinging
+// wide; behind, to either side only TURN_SIDE_CLEARANCE, less than half a
+// lane, so a car standing in the next lane is not in its way. With a car
+// that close behind it, it goes forwards at once if it can, else it stands
+// braked; with a car that close in front, it stands braked. Standing, or not moving for any reason, for TURN_STUCK
+// seconds, it goes the other way: a turn in a narrow street takes as many
+// goes as it needs. Done, it drives on as traffic along the route back. A
+// turn that has lasted TURN_MOST seconds ends where it stands, once the car
+// no longer rolls backwards. A police car takes up the chase from its turn
+// as it does from traffic.
 #pragma once
 
 class CVehicle;
@@ -28,12 +34,20 @@ constexpr float TURN_DONE_ANGLE = 35.0f;
 // Seconds.
 constexpr float TURN_STUCK = 1.5f;
 constexpr float TURN_MOST = 20.0f;
-// Metres kept from other cars while turning.
+// Metres kept from other cars while turning: beyond the car's ends, and to
+// either side of its back half and of its front half.
 constexpr float TURN_CLEARANCE = 1.5f;
+constexpr float TURN_SIDE_CLEARANCE = 0.5f;
+// Metres past the road's centre line that count as in the lane.
+constexpr float TURN_LANE_MARGIN = 0.5f;
 
 // No car within TURN_CLEARANCE of the car's back end: a car making way in
 // sight begins its turn only then.
 bool RoomBehind(const CVehicle& car);
+// Backwards under the full brake (reverse force from a standstill), braking
+// with the hand brake while a car is within TURN_CLEARANCE behind it or it
+// goes back faster than `fastest` km/h.
+void BackUp(CVehicle& car, float fastest);
 
 // Begins the turn of a car making way in sight: the route back and the
 // back-off state that drives it.

@@ -104,6 +104,7 @@ void CVehicle::UpdateEngine()
     UpdateEngineForce(dt);
 
     const float force = WheelForce();
+    m_Hold.m_bPowered = force > 0.0f;
     if (m_pRaycastVehicle && m_pRaycastVehicle->getNumWheels() >= 4) {
         if (m_nDriveValue) {
             m_pRaycastVehicle->applyEngineForce(force, 0);

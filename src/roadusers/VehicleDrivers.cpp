@@ -66,6 +66,18 @@ void TakeUpChase(CVehicle& car)
     g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
 }
 
+// A police car near the player's car takes up the chase once the player is
+// wanted, from traffic or from its turn.
+bool ChaseWhenWanted(CVehicle& car)
+{
+    const CVehicle* player = g_pPlayerVehicle;
+    if (car.m_nKind != VEHICLE_POLICE || !PlayerWanted(g_PlayerStats) || !player || player->m_nControlMode != 2 ||
+        Vec3Distance(&car.m_vPosition, &player->m_vPosition) >= 40.0f)
+        return false;
+    TakeUpChase(car);
+    return true;
+}
+
 // A police car standing at the wanted player's car stays for the arrest.
 bool AtWantedCar(const CVehicle& car)
 {
@@ -137,13 +149,8 @@ void CVehicle::DriveTraffic()
             SoundHorn(*this);
     }
 
-    const CVehicle* player = g_pPlayerVehicle;
-    if (m_nKind == VEHICLE_POLICE && PlayerWanted(g_PlayerStats) && player && player->m_nControlMode == 2 &&
-        Vec3Distance(&m_vPosition, &player->m_vPosition) < 40.0f) {
-        TakeUpChase(*this);
-        return;
-    }
-    MakeWayWhenBlocked();
+    if (!ChaseWhenWanted(*this))
+        MakeWayWhenBlocked();
 }
 
 // How many points ahead a racer steers for: fewer off wide roads, near
@@ -263,18 +270,23 @@ void CVehicle::MakeWayWhenBlocked()
     StartTurnRound(*this);
 }
 
-// Reverses away from what holds the car, turning the other way; a car making
-// way turns round instead (roadusers/CarTurn.h).
+// Reverses away from what holds the car, turning the other way, but stops
+// short of a car behind it; within HOLD_AGAIN seconds of its turn round no
+// faster than the turn reverses. A car making way turns round instead
+// (roadusers/CarTurn.h), and a police car takes up the chase from that turn.
 void CVehicle::BackOff()
 {
+    const float dt = g_GameTimer.m_fDelta;
     if (m_Hold.m_nState == HOLD_MAKING_WAY) {
-        StepTurnRound(*this);
+        if (!ChaseWhenWanted(*this))
+            StepTurnRound(*this);
         return;
     }
-    m_fThrottleTarget = 0.0f;
+    const bool afterTurn = m_Hold.m_fSinceMadeWay < HOLD_AGAIN;
+    m_Hold.m_fSinceMadeWay = std::min(m_Hold.m_fSinceMadeWay + dt, HOLD_AGAIN);
+    BackUp(*this, afterTurn ? TURN_REVERSE_SPEED : 1e9f);
     m_fSteerInput = m_vLocalTarget.x * -0.8f * 0.5f;
-    m_fBrakeTarget = 100.0f;
-    m_fStuckTimer += g_GameTimer.m_fDelta;
+    m_fStuckTimer += dt;
     if (m_fStuckTimer <= 2.0f)
         return;
     if (m_nKind == VEHICLE_RIVAL)

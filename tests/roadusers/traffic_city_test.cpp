@@ -1,6 +1,6 @@
 // Traffic on the sample city the build wrote: the spawner's rules with a
 // fixed generator, and the player's car driven by keys among full traffic.
-#include "vehicle_fixture.h"
+#include "street_fixture.h"
 
 #include "game/CityLogic.h"
 #include "game/PlayerStats.h"
@@ -26,104 +26,15 @@
 
 namespace {
 
-using test::VehicleTest;
+using test::ListedCar;
+using test::SpawnAttempts;
+using test::SpawnPolice;
+using test::StandingCarTest;
+using test::StraightRoadCar;
+using test::TrafficCityTest;
 
-int SpawnPolice(int attempts, int wanted, int* made = nullptr);
 
-class TrafficCityTest : public VehicleTest {
-protected:
-    void SetUp() override
-    {
-        VehicleTest::SetUp();
-        g_VehicleManager.Init();
-        const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(MORVAINE_BUILD_DIR) + "/run");
-        const int landscape = g_Landscape.Init();
-        const int density = g_VehicleManager.LoadDensityMap("Data/Landscape/TrafficDensityMap.dat");
-        std::filesystem::current_path(previous);
-        ASSERT_EQ(landscape, 1);
-        ASSERT_EQ(density, 1);
-        g_Landscape.Update();
-        g_Game.m_pCamera = &g_Game.m_Cameras[0];
-        m_savedTraffic = g_nTraffic;
-        g_nTraffic = 2;
-        g_PlayerStats = CPlayerStats{};
-        g_CityLogic.SetScene(0, nullptr, nullptr);
-        g_GameTimer.m_fTimeScale = 1.0f;
-        Frame(0.0f);
-    }
-    void TearDown() override
-    {
-        // An arrest a test ran into keeps its scene and the car it names,
-        // which goes with the manager below.
-        g_CityLogic.SetScene(0, nullptr, nullptr);
-        g_VehicleManager.Release();
-        g_Game.m_pCamera = nullptr;
-        g_Landscape.Release();
-        g_Landscape.m_fWorldSize = 0.0f;
-        // The city's density map and the busier setting would go on
-        // spawning pedestrians and cars under the next test's feet.
-        std::memset(g_VehicleManager.m_DensityMap, 0, sizeof g_VehicleManager.m_DensityMap);
-        g_nTraffic = m_savedTraffic;
-        for (int* key : {&g_bActAccelerate, &g_bActTurnLeft, &g_bActTurnRight, &g_bActBrake})
-            *key = 0;
-        VehicleTest::TearDown();
-    }
-    static void Frame(float dt)
-    {
-        g_GameTimer.m_fDelta = g_GameTimer.m_fRealDelta = dt;
-        g_GameTimer.m_fGameTime += dt * 1000.0;
-        g_GameTimer.m_fRealTime += dt * 1000.0;
-    }
-    // The camera behind and above a point, looking along a direction.
-    static void LookFrom(const D3DXVECTOR3& at, const D3DXVECTOR3& forward)
-    {
-        CWorldCamera* camera = g_Game.m_pCamera;
-        camera->m_vEye = at - forward * 8.0f + D3DXVECTOR3(0.0f, 3.0f, 0.0f);
-        camera->m_vTarget = at + forward * 4.0f;
-    }
-    static D3DXVECTOR3 Forward(const CVehicle* car)
-    {
-        return D3DXVECTOR3(car->m_matWorld._31, car->m_matWorld._32, car->m_matWorld._33);
-    }
-    static D3DXVECTOR3 StreetStart()
-    {
-        D3DXVECTOR3 at(226.0f, 0.0f, -730.0f);
-        at.y = GetExactAltitude(&at);
-        return at;
-    }
-    // The player's car at the street start under the camera, a criminal
-    // level above 0.8 and the generator on a fixed seed.
-    static CVehicle* WantedPlayer()
-    {
-        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-        g_PlayerStats.m_fCriminalLevel = 0.9f;
-        std::srand(5);
-        return g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
-    }
-    // The same with four police spawned around it; null when any of them
-    // could not be made.
-    static CVehicle* WantedPlayerWithFourPolice()
-    {
-        CVehicle* player = WantedPlayer();
-        if (!player || SpawnPolice(600, TRAFFIC_MAX_POLICE) != TRAFFIC_MAX_POLICE)
-            return nullptr;
-        return player;
-    }
 
-    int m_savedTraffic = 1;
-};
-
-// One attempt every 0.1 s of real time: a few frames of 0.1 s each.
-int SpawnAttempts(int attempts)
-{
-    const std::uint32_t before = g_VehicleManager.m_nCars;
-    for (int i = 0; i < attempts; ++i) {
-        g_GameTimer.m_fRealDelta = 0.1f;
-        g_VehicleManager.SpawnTraffic();
-    }
-    return static_cast<int>(g_VehicleManager.m_nCars - before);
-}
 
 TEST_F(TrafficCityTest, SpawnedCarsStartOnTheRoadAheadRollingAndKeepTheirDistance)
 {
@@ -153,25 +64,6 @@ TEST_F(TrafficCityTest, SpawnedCarsStartOnTheRoadAheadRollingAndKeepTheirDistanc
     }
 }
 
-// Spawn attempts until `wanted` police cars were made or the attempts ran
-// out; every other new car goes again at once, so that the limit never
-// stops the spawner. Returns the police cars made.
-int SpawnPolice(int attempts, int wanted, int* made)
-{
-    int police = 0;
-    for (int i = 0; i < attempts && police < wanted; ++i) {
-        if (SpawnAttempts(1) == 0)
-            continue;
-        CVehicle* car = g_VehicleManager.m_Cars[g_VehicleManager.m_nCars - 1];
-        if (made)
-            ++*made;
-        if (car->m_nKind == VEHICLE_POLICE)
-            ++police;
-        else
-            g_VehicleManager.DestroyVehicle(car);
-    }
-    return police;
-}
 
 std::vector<CVehicle*> ListedPolice()
 {
@@ -393,100 +285,8 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
     EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
 }
 
-// A street car on the sample city standing at `at` facing along `heading`,
-// driving as traffic on a straight route that way.
-CVehicle* StraightRoadCar(int kind, D3DXVECTOR3 at, const D3DXVECTOR3& heading)
-{
-    CVehicle* car =
-        g_VehicleManager.CreateVehicle(kind == VEHICLE_POLICE ? "Data/Vehicles/01/Police.obj" : "Data/Vehicles/04/Main.obj");
-    if (!car)
-        return nullptr;
-    at.y = GetExactAltitude(&at) + 1.5f;
-    const D3DXVECTOR3 ahead = at + heading * 10.0f, up(0.0f, 1.0f, 0.0f);
-    car->Spawn(&at, &ahead, &up, 1, kind, 1);
-    car->SetAIState(AI_STATE_TRAFFIC);
-    for (std::uint32_t i = 0; i < 30; ++i) {
-        car->m_Route[i] = at + heading * (8.0f * static_cast<float>(i));
-        car->m_Route[i].y = GetExactAltitude(&car->m_Route[i]);
-    }
-    car->m_nRoutePoints = 30;
-    car->m_nRouteIndex = 0;
-    return car;
-}
 
-// The listed car of that number, or null once it has left the streets.
-CVehicle* ListedCar(std::uint32_t number)
-{
-    for (std::uint32_t i = 1; i < g_VehicleManager.m_nCars; ++i)
-        if (g_VehicleManager.m_Cars[i]->m_nNumber == number)
-            return g_VehicleManager.m_Cars[i];
-    return nullptr;
-}
 
-// The game's frames at the street start with only the test's own cars on
-// the street: the player's car stands there, the camera behind it, and the
-// spawner's new cars are taken off as they come.
-class StandingCarTest : public TrafficCityTest {
-protected:
-    static constexpr float kStep = 1.0f / 50.0f;
-
-    void SetUp() override
-    {
-        m_contactHook = g_pfnCarContact;
-        TrafficCityTest::SetUp();
-    }
-    // What a test listened with goes with it, however the test ended.
-    void TearDown() override
-    {
-        g_pfnMakeWay = nullptr;
-        g_pfnCarContact = m_contactHook;
-        TrafficCityTest::TearDown();
-    }
-
-    // A fresh street: the player's car alone, nobody wanted.
-    CVehicle* StandingPlayer()
-    {
-        g_VehicleManager.Clear();
-        g_PlayerStats = CPlayerStats{};
-        g_CityLogic.SetScene(0, nullptr, nullptr);
-        m_kept.clear();
-        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-        std::srand(5);
-        CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
-        // The spawner's centre ahead of the camera, as the manager keeps it.
-        g_VehicleManager.m_vSpawnAnchor = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 16.0f);
-        return player;
-    }
-    // A street car kept for the test, from `ahead` of the street start
-    // (along the street) driving along it the other way or the same way.
-    CVehicle* Keep(int kind, float ahead, float heading)
-    {
-        CVehicle* car = StraightRoadCar(kind, StreetStart() + D3DXVECTOR3(0.0f, 0.0f, ahead),
-                                        D3DXVECTOR3(0.0f, 0.0f, heading));
-        if (car)
-            m_kept.insert(car->m_nNumber);
-        return car;
-    }
-    // One frame of the game's tick; the kept cars are in the camera's sight
-    // or not.
-    void StreetFrame(CVehicle* player, bool seen)
-    {
-        Frame(kStep);
-        g_Game.StepPhysics();
-        player->Update();
-        g_VehicleManager.Update();
-        for (std::uint32_t i = g_VehicleManager.m_nCars; i-- > 1;) {
-            CVehicle* car = g_VehicleManager.m_Cars[i];
-            if (!m_kept.count(car->m_nNumber))
-                g_VehicleManager.DestroyVehicle(car);
-            else
-                car->m_bVisible = seen ? 1 : 0;
-        }
-    }
-
-    std::set<std::uint32_t> m_kept;
-    CarContactHook m_contactHook = nullptr;
-};
 
 // The cars that made way, by number.
 std::set<std::uint32_t> s_madeWay;
@@ -587,9 +387,11 @@ TEST_F(StandingCarTest, PoliceQueuedAtAStandingCarStayForTheArrest)
 
 // Cars that meet the player's standing car head-on (in the player's hands,
 // or parked as the taxi offer and the scenes leave it) queue before it. Each
-// waits braked where it stopped and makes way about five seconds after it
-// first stopped: in the camera's sight it turns round, backing no farther
-// than the turn needs, and drives away; out of it it leaves the streets.
+// waits braked where it stopped and makes way five to eleven seconds after
+// it first stopped (a car that moves up as the one ahead goes stands a
+// second after that car got going): in the camera's sight it turns round,
+// backing no farther in each go than a turn needs, and drives away; out of
+// it it leaves the streets.
 // None rolls or is shoved back in the lane while it waits, and none comes
 // back to stop at the standing car again.
 TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
@@ -609,8 +411,9 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
         std::uint32_t number = 0;
         bool drove = false, gone = false, madeWay = false, backedOff = false, cameBack = false;
         float stoppedAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
-        D3DXVECTOR3 turnedAt{0.0f, 0.0f, 0.0f}; // where it began to turn round
-        float reversed = 0.0f;                  // how far from there it backed, at the most
+        D3DXVECTOR3 backFrom{0.0f, 0.0f, 0.0f}; // where its latest run backwards in its turn began
+        bool backing = false;
+        float reversed = 0.0f; // its longest run backwards in its turn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -644,10 +447,13 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
                 if (!w.madeWay && car->m_nAIState == AI_STATE_BACKOFF) {
                     w.madeWay = w.backedOff = true;
                     w.madeWayAt = now;
-                    w.turnedAt = car->m_vPosition;
                 }
-                if (car->m_Hold.m_nTurn == TURN_REVERSE)
-                    w.reversed = std::max(w.reversed, Vec3Distance(&car->m_vPosition, &w.turnedAt));
+                const bool backing = car->m_Hold.m_nTurn == TURN_REVERSE;
+                if (backing && !w.backing)
+                    w.backFrom = car->m_vPosition;
+                w.backing = backing;
+                if (backing)
+                    w.reversed = std::max(w.reversed, Vec3Distance(&car->m_vPosition, &w.backFrom));
                 if (w.madeWay && car->m_nAIState == AI_STATE_TRAFFIC && car->m_bObstacle && std::fabs(car->m_fSpeed) < 1.0f &&
                     Vec3Distance(&car->m_vPosition, &player->m_vPosition) < 15.0f)
                     w.cameBack = true;
@@ -657,11 +463,11 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
             SCOPED_TRACE(testing::Message() << "car " << (&w - watches.data()));
             ASSERT_GE(w.stoppedAt, 0.0f) << "it queued";
             ASSERT_TRUE(w.madeWay) << "it made way";
-            EXPECT_LE(w.madeWayAt - w.stoppedAt, 10.0f) << "it made way soon after it first stopped";
+            EXPECT_LE(w.madeWayAt - w.stoppedAt, 11.0f) << "it made way soon after it first stopped";
             EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
             EXPECT_FALSE(w.cameBack) << "it came back to stop at the standing car again";
             EXPECT_EQ(w.backedOff, c.seen) << "in sight it turns round and drives away, out of sight it leaves";
-            EXPECT_LE(w.reversed, 4.0f) << "it backed farther than it needed to turn round";
+            EXPECT_LE(w.reversed, 4.0f) << "it backed farther than a go of its turn needs";
         }
     }
 }
@@ -751,13 +557,9 @@ TEST_F(StandingCarTest, CarHeldBehindTheStandingCarFollowsItWhenItDrivesOff)
     }
 }
 
-// The cars of a released queue, by number, and the car ahead of each (the
-// player's car ahead of the first): every make-way is noted with the speed
-// the car ahead of it had then.
+// The cars of a released queue by number, and when each made way.
 struct ReleasedQueue {
     std::vector<std::uint32_t> numbers;
-    const CVehicle* player = nullptr;
-    int madeWay = 0, whileAheadMoved = 0;
     std::vector<float> madeWayAt;
     float now = 0.0f;
 };
@@ -766,83 +568,127 @@ ReleasedQueue* s_queue = nullptr;
 void NoteQueueMakingWay(const CVehicle& car, bool)
 {
     ReleasedQueue& q = *s_queue;
-    for (std::size_t i = 0; i < q.numbers.size(); ++i) {
-        if (q.numbers[i] != car.m_nNumber)
-            continue;
-        const CVehicle* ahead = i == 0 ? q.player : ListedCar(q.numbers[i - 1]);
-        ++q.madeWay;
-        q.whileAheadMoved += ahead && std::fabs(ahead->m_fSpeed) >= 5.0f ? 1 : 0;
-        q.madeWayAt[i] = q.now;
-    }
+    for (std::size_t i = 0; i < q.numbers.size(); ++i)
+        if (q.numbers[i] == car.m_nNumber && q.madeWayAt[i] < 0.0f)
+            q.madeWayAt[i] = q.now;
 }
 
-// Two or three cars queue behind the player's standing car, and the player
-// drives off when the front one has stood for 2.5 to 3.5 s. The queue drives
-// on behind it: no car of it turns round or leaves the streets while the car
-// ahead of it drives away, in the camera's sight or out of it, however long
-// its own wait or the front car's has run. When the player stops again, the
-// queue stands afresh: no car makes way sooner than a full wait after the
-// front car stood again.
+// The player's keys driving off from the queue's head for `driveFor`
+// seconds, at once or first creeping at about 4 km/h for two seconds (under
+// power, below the speed at which a car moves); then braking to a stand.
+void DriveOffKeys(const CVehicle& player, float sinceOff, float driveFor, bool creep)
+{
+    const bool driving = sinceOff >= 0.0f && sinceOff < driveFor;
+    const bool creeping = creep && sinceOff < 2.0f;
+    g_bActAccelerate = driving && (!creeping || player.m_fSpeed < 4.0f) ? 1 : 0;
+    g_bActBrake = sinceOff >= driveFor && player.m_fSpeed > 1.0f ? 1 : 0;
+}
+
+// Two to four cars queue behind a standing car, and that car drives off at
+// any moment of the front car's wait, from 2 s after it stood to well past
+// the end of its wait: the player's car (at once, or creeping first) or a
+// parked street car that drives on as traffic. From the moment the car at
+// the head pulls away until it stands again, no car of the queue turns round
+// or leaves the streets while every car ahead of it follows, in the camera's
+// sight or out of it: a car ahead that gets going (the player's car under
+// power, a car freed because the car ahead of it went) restarts the second
+// the car behind must stand before it makes way. When the player stops again
+// a queue released before its wait ran out stands afresh: no car makes way
+// sooner than a full wait after the front car stood again.
 TEST_F(StandingCarTest, AReleasedQueueDrivesOnBehindThePlayersCar)
 {
     struct Case {
-        const char* what;
         int cars;
-        float stoodFor; // seconds the front car had waited when the player drove off
-        bool seen;
-    } const cases[] = {
-        {"two cars, 2.5 s, in sight", 2, 2.5f, true},     {"two cars, 3.0 s, in sight", 2, 3.0f, true},
-        {"two cars, 3.5 s, in sight", 2, 3.5f, true},     {"three cars, 2.5 s, in sight", 3, 2.5f, true},
-        {"three cars, 3.0 s, in sight", 3, 3.0f, true},   {"three cars, 3.5 s, in sight", 3, 3.5f, true},
-        {"two cars, 3.0 s, out of sight", 2, 3.0f, false}, {"three cars, 2.5 s, out of sight", 3, 2.5f, false},
-        {"three cars, 3.0 s, out of sight", 3, 3.0f, false}, {"three cars, 3.5 s, out of sight", 3, 3.5f, false},
+        float stoodFor; // seconds the front car had stood when the head drove off
+        bool seen, creep, streetCar;
     };
+    std::vector<Case> cases;
+    for (int step = 0; step <= 24; ++step) // 2.0 s to 8.0 s, every quarter second
+        for (const bool seen : {true, false})
+            cases.push_back({2 + (step + (seen ? 0 : 1)) % 3, 2.0f + 0.25f * static_cast<float>(step), seen,
+                             step % 4 == 1, step % 4 == 3});
+    int released = 0, queued = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.cars << " cars, off " << c.stoodFor << " s after the front car stood, "
+                                        << (c.seen ? "in sight" : "out of sight") << (c.creep ? ", creeping" : "")
+                                        << (c.streetCar ? ", behind a parked street car" : ""));
         CVehicle* player = StandingPlayer();
         ASSERT_NE(player, nullptr);
+        // Behind the player's car northwards, or behind a parked street car
+        // southwards in the other lane, beside the player's car.
+        CVehicle* head = player;
+        const float heading = c.streetCar ? -1.0f : 1.0f, lane = c.streetCar ? -3.0f : 0.0f;
+        if (c.streetCar) {
+            head = StraightRoadCar(VEHICLE_TRAFFIC, StreetStart() + D3DXVECTOR3(lane, 0.0f, -15.0f), {0.0f, 0.0f, -1.0f});
+            ASSERT_NE(head, nullptr);
+            m_kept.insert(head->m_nNumber);
+            head->Park();
+        }
         ReleasedQueue queue;
-        queue.player = player;
         for (int i = 0; i < c.cars; ++i) {
-            const CVehicle* car = Keep(VEHICLE_TRAFFIC, -20.0f - 10.0f * static_cast<float>(i), 1.0f);
+            const float back = 14.0f + 8.0f * static_cast<float>(i);
+            const CVehicle* car = StraightRoadCar(
+                VEHICLE_TRAFFIC, head->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, -back * heading), {0.0f, 0.0f, heading});
             ASSERT_NE(car, nullptr);
+            m_kept.insert(car->m_nNumber);
             queue.numbers.push_back(car->m_nNumber);
         }
+        queued += c.cars;
         queue.madeWayAt.assign(queue.numbers.size(), -1.0f);
         s_queue = &queue;
         g_pfnMakeWay = NoteQueueMakingWay;
-        // The player drives off for 3 s, then brakes to a stop and stands.
-        float offAt = -1.0f, frontStoodAgainAt = -1.0f;
+        const float driveFor = c.creep ? 5.0f : 3.0f;
+        float frontStoodAt = -1.0f, offAt = -1.0f, stoodAgainAt = -1.0f;
         bool frontDrove = false;
-        for (int frame = 0; frame < 45 * 50; ++frame) {
+        for (int frame = 0; frame < 45 * 50 && (stoodAgainAt < 0.0f || queue.now < stoodAgainAt + 6.0f); ++frame) {
             const float now = queue.now = static_cast<float>(frame) * kStep;
-            const bool driving = offAt >= 0.0f && now < offAt + 3.0f;
-            g_bActAccelerate = driving ? 1 : 0;
-            g_bActBrake = offAt >= 0.0f && !driving && player->m_fSpeed > 1.0f ? 1 : 0;
+            const float sinceOff = offAt >= 0.0f ? now - offAt : -1.0f;
+            if (!c.streetCar)
+                DriveOffKeys(*player, sinceOff, driveFor, c.creep);
             StreetFrame(player, c.seen);
-            const CVehicle* front = ListedCar(queue.numbers[0]);
-            if (!front)
-                continue;
-            frontDrove = frontDrove || front->m_fSpeed > 5.0f;
-            const bool frontStands = frontDrove && std::fabs(front->m_fSpeed) < 1.0f;
-            if (offAt < 0.0f && front->m_Hold.m_fWaited >= c.stoodFor)
+            if (const CVehicle* front = ListedCar(queue.numbers[0])) {
+                frontDrove = frontDrove || front->m_fSpeed > 5.0f;
+                if (frontStoodAt < 0.0f && frontDrove && std::fabs(front->m_fSpeed) < 1.0f)
+                    frontStoodAt = now;
+            }
+            if (offAt < 0.0f && frontStoodAt >= 0.0f && now >= frontStoodAt + c.stoodFor) {
                 offAt = now;
-            if (frontStoodAgainAt < 0.0f && offAt >= 0.0f && now >= offAt + 3.0f && frontStands &&
-                std::fabs(player->m_fSpeed) < 1.0f)
-                frontStoodAgainAt = now;
+                if (c.streetCar) {
+                    head->m_bHandBrake = 0;
+                    head->SetAIState(AI_STATE_TRAFFIC);
+                }
+            }
+            // The street car drives on down the street: the watch ends 8 s on.
+            const bool stood = c.streetCar ? sinceOff >= 8.0f : sinceOff >= driveFor && std::fabs(player->m_fSpeed) < 1.0f;
+            if (stoodAgainAt < 0.0f && stood)
+                stoodAgainAt = now;
         }
         g_bActAccelerate = g_bActBrake = 0;
         g_pfnMakeWay = nullptr;
         s_queue = nullptr;
-        ASSERT_GE(offAt, 0.0f) << "the queue formed behind the player's car";
-        ASSERT_GE(frontStoodAgainAt, 0.0f) << "the queue followed the player and stood again";
-        EXPECT_EQ(queue.whileAheadMoved, 0) << "a car made way while the car ahead of it drove away";
+        ASSERT_GE(offAt, 0.0f) << "the queue formed behind the standing car";
+        ASSERT_GE(stoodAgainAt, 0.0f) << "the player's car stood again";
+        // From the first moment the head rolls forwards under power (a tenth
+        // of a second after it set off) until it stands again.
+        const float pulledAway = offAt + 0.1f;
         for (std::size_t i = 0; i < queue.numbers.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "car " << i);
-            ASSERT_GE(queue.madeWayAt[i], 0.0f) << "it made way once the queue stood again";
-            EXPECT_GE(queue.madeWayAt[i] - frontStoodAgainAt, 4.5f) << "its second stop is a hold of its own";
+            const float at = queue.madeWayAt[i];
+            if (at >= 0.0f && at <= pulledAway)
+                continue; // it made way before the head drove off
+            ++released;
+            // Behind a car of the queue that made way first, it need not follow.
+            bool followed = true;
+            for (std::size_t j = 0; j < i; ++j)
+                followed = followed && (queue.madeWayAt[j] < 0.0f || queue.madeWayAt[j] > at);
+            EXPECT_FALSE(followed && at > pulledAway && at <= stoodAgainAt)
+                << "it made way " << at - offAt << " s after the head drove off";
+            if (at > stoodAgainAt && !c.streetCar && c.stoodFor < HOLD_WAIT) {
+                EXPECT_GE(at - stoodAgainAt, 4.5f) << "its second stop is a hold of its own";
+            }
         }
     }
+    EXPECT_GE(3 * released, queued) << "too few cars were still queued when the head drove off";
 }
 
 // In the camera's sight a held car whose wait has run out backs off only
@@ -916,8 +762,9 @@ void CountBackingContact(CStaticObject* car, const D3DXVECTOR3* localPoint, cons
 
 // Three cars queue head-on at the player's standing car, and a new car comes
 // down the lane every 4 s for 40 s. However many keep coming, every car that
-// stops in the queue makes way within 20 s of stopping; none backs into
-// another car or is shoved back down the lane while it waits.
+// stops in the queue makes way within 20 s of its last stop (it follows the
+// queue up while the cars ahead leave it) and 30 s of its first; none backs
+// into another car or is shoved back down the lane while it waits.
 TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
 {
     struct Case {
@@ -927,7 +774,8 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
     struct Watch {
         std::uint32_t number = 0;
         bool drove = false, madeWay = false, backedOff = false, reversed = false;
-        float stoppedAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
+        float stoppedAt = -1.0f, lastStopAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
+        bool movedSinceStop = false;
     };
     s_damageHook = g_pfnCarContact;
     g_pfnCarContact = CountBackingContact;
@@ -972,8 +820,13 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
                 if (w.madeWay)
                     continue;
                 w.drove = w.drove || car->m_fSpeed > 5.0f;
-                if (w.drove && w.stoppedAt < 0.0f && std::fabs(car->m_fSpeed) < 1.0f)
-                    w.stoppedAt = now;
+                w.movedSinceStop = w.movedSinceStop || car->m_fSpeed > 5.0f;
+                if (w.drove && std::fabs(car->m_fSpeed) < 1.0f && (w.stoppedAt < 0.0f || w.movedSinceStop)) {
+                    w.lastStopAt = now;
+                    w.movedSinceStop = false;
+                    if (w.stoppedAt < 0.0f)
+                        w.stoppedAt = now;
+                }
                 if (w.stoppedAt >= 0.0f)
                     w.fastestBack = std::min(w.fastestBack, car->m_fSpeed);
             }
@@ -985,7 +838,8 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
             ++stopped;
             SCOPED_TRACE(testing::Message() << "car " << (&w - watches.data()) << " stopped at " << w.stoppedAt);
             ASSERT_TRUE(w.madeWay) << "it made way";
-            EXPECT_LE(w.madeWayAt - w.stoppedAt, 20.0f) << "it made way within 20 s of stopping";
+            EXPECT_LE(w.madeWayAt - w.lastStopAt, 20.0f) << "it made way within 20 s of its last stop";
+            EXPECT_LE(w.madeWayAt - w.stoppedAt, 30.0f) << "it made way within 30 s of its first stop";
             EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
             EXPECT_EQ(w.reversed, w.backedOff) << "it began backing off with no room to reverse";
         }

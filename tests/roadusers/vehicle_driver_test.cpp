@@ -274,7 +274,8 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
 // A car's hold runs from its first stop: creeping up behind the car ahead
 // or being shoved back keeps it, driving on ends it, and a car that stands
 // behind a car standing in an older hold waits no longer than that car,
-// unless it made way itself less than 20 s ago. The car ahead must stand
+// unless it made way itself less than 20 s ago: then it waits its own time
+// and leaves no sooner than 20 s after it made way. The car ahead must stand
 // too: behind a car that moves, or that drives on behind one that moves (a
 // crossing's traffic going past), the car never leaves; behind a car in a
 // hold that does not stand held (it creeps up, or drives on) it waits its
@@ -329,7 +330,7 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
          {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
          {HOLD_HELD, 4.0f, 0.0f, false},
          10.0f,
-         5.0f},
+         10.0f},
         {"behind a car in a hold of 4 s that does not stand held",
          {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
          {HOLD_WAITING, 4.0f, 0.0f, false},
