@@ -84,9 +84,16 @@ bool GetsGoing(const CVehicle& car)
     return n > 0 && n < HOLD_CHAIN;
 }
 
+bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car)
+{
+    const D3DXVECTOR3 away = ahead.m_vPosition - car.m_vPosition;
+    const float along = ahead.m_matWorld._31 * away.x + ahead.m_matWorld._32 * away.y + ahead.m_matWorld._33 * away.z;
+    return along > 0.0f && GetsGoing(ahead);
+}
+
 std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last)
 {
-    if (last && GetsGoing(*last))
+    if (last && GetsGoingAway(*last, car))
         return Going(*last) + 1;
     return !car.m_bObstacle && (!last || Moves(*last)) ? 1 : 0;
 }
@@ -99,7 +106,7 @@ HoldLook LookAtHold(const CVehicle& car)
     return {held,
             DrivingOn(car, blocker),
             last && Moves(*last),
-            last && GetsGoing(*last),
+            last && GetsGoingAway(*last, car),
             GoingBehind(car, last),
             held ? QueueWait(blocker->m_Hold) : 0.0f};
 }

@@ -19,6 +19,8 @@ constexpr float kFullBrake = 100.0f;
 // Steering input on full lock: the wheels reach it within a few frames.
 constexpr float kFullLock = 1.6f;
 constexpr float kDegrees = 57.29578f;
+// m/s^2 the hand brake takes off a car backing up, at the least.
+constexpr float kStopping = 3.0f;
 // Traffic keeps to the right: the lane of the way back lies on the left.
 constexpr float kWayBackSide = -1.0f;
 
@@ -51,17 +53,18 @@ void HalfSize(const CVehicle& car, float* width, float* length)
 }
 
 // Whether the other car comes within TURN_CLEARANCE of the car's end that
-// way (1 forwards, -1 backwards), in the car's own axes: the other car taken
-// as three circles along its length, each as wide as it is.
-bool InTheWay(const CVehicle& car, const CVehicle& other, float way)
+// way (1 forwards, -1 backwards) and `side` of its flanks, in the car's own
+// axes: the other car taken as three circles along its length, each as wide
+// as it is.
+bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side, float beyond)
 {
     float width, length, otherWidth, otherLength;
     HalfSize(car, &width, &length);
     HalfSize(other, &otherWidth, &otherLength);
     // From a third of the way to its end: a car beside its middle does not
     // stand in its way, whichever way it goes.
-    const float reachX = width + (way < 0.0f ? TURN_SIDE_CLEARANCE : TURN_CLEARANCE);
-    const float reachZ = length + TURN_CLEARANCE, nearZ = length / 3.0f;
+    const float reachX = width + side;
+    const float reachZ = length + TURN_CLEARANCE + beyond, nearZ = length / 3.0f;
     const D3DXVECTOR3 along = Forward(other) * std::max(0.0f, otherLength - otherWidth);
     for (const float k : {-1.0f, 0.0f, 1.0f}) {
         const D3DXVECTOR3 point = other.m_vPosition + along * k;
@@ -77,13 +80,13 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way)
 }
 
 // No car within TURN_CLEARANCE of the car's end that way (1 forwards, -1
-// backwards).
-bool Clear(const CVehicle& car, float way)
+// backwards), `side` to either side of that half.
+bool Clear(const CVehicle& car, float way, float side = TURN_CLEARANCE, float beyond = 0.0f)
 {
     for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i) {
         const CVehicle* other = g_VehicleManager.m_Cars[i];
         if (other && other != &car && Vec3Distance(&car.m_vPosition, &other->m_vPosition) < 15.0f &&
-            InTheWay(car, *other, way))
+            InTheWay(car, *other, way, side, beyond))
             return false;
     }
     return true;
@@ -194,11 +197,14 @@ void Reverse(CVehicle& car, float dt)
 void DriveRound(CVehicle& car, float dt)
 {
     const bool facingBack = Turned(car) >= 180.0f - TURN_DONE_ANGLE;
-    if (facingBack && car.m_fSpeed >= -1.0f && InWayBackLane(car)) {
+    const bool clear = Clear(car, 1.0f);
+    // Facing the way back with a car in front of it, it drives on as
+    // traffic from there rather than wait for the lane.
+    if (facingBack && car.m_fSpeed >= -1.0f && (InWayBackLane(car) || !clear)) {
         EndTurn(car);
         return;
     }
-    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
+    if (car.m_fSpeed < -1.0f || !clear) {
         Brake(car);
     } else {
         car.m_bHandBrake = 0;
@@ -206,7 +212,11 @@ void DriveRound(CVehicle& car, float dt)
         ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
         car.m_fSteerInput = facingBack ? SteerForLane(car) : kWayBackSide * kFullLock;
     }
-    if (Stuck(car, dt))
+    if (!Stuck(car, dt))
+        return;
+    if (facingBack) // held up short of the lane: on from where it stands
+        EndTurn(car);
+    else
         NextPhase(car, TURN_REVERSE);
 }
 
@@ -214,14 +224,17 @@ void DriveRound(CVehicle& car, float dt)
 
 bool RoomBehind(const CVehicle& car)
 {
-    return Clear(car, -1.0f);
+    return Clear(car, -1.0f, TURN_SIDE_CLEARANCE);
 }
 
 void BackUp(CVehicle& car, float fastest)
 {
     car.m_fThrottleTarget = 0.0f;
     car.m_fBrakeTarget = kFullBrake;
-    car.m_bHandBrake = !RoomBehind(car) || car.m_fSpeed < -fastest ? 1 : 0;
+    // It looks farther behind the faster it goes: as far as it takes to stop.
+    const float back = std::max(0.0f, -car.m_fSpeed) / 3.6f;
+    const float stopping = back * back / (2.0f * kStopping);
+    car.m_bHandBrake = !Clear(car, -1.0f, TURN_CLEARANCE, stopping) || car.m_fSpeed < -fastest ? 1 : 0;
 }
 
 void StartTurnRound(CVehicle& car)

@@ -9,12 +9,16 @@
 //   TURN_FORWARD  it drives forwards on the other lock at TURN_FORWARD_SPEED
 //                 until it faces within TURN_DONE_ANGLE of the way back,
 //                 then steers for the lane that runs that way (the road
-//                 route back, made when it began) until it is in it.
-// It keeps TURN_CLEARANCE from the cars around its ends, the nose swinging
-// wide; behind, to either side only TURN_SIDE_CLEARANCE, less than half a
-// lane, so a car standing in the next lane is not in its way. With a car
-// that close behind it, it goes forwards at once if it can, else it stands
-// braked; with a car that close in front, it stands braked. Standing, or not moving for any reason, for TURN_STUCK
+//                 route back, made when it began) until it is in it; held
+//                 up by a car in front of it or for TURN_STUCK seconds
+//                 short of the lane, it goes on from where it stands.
+// It keeps TURN_CLEARANCE from the cars around its ends, and as much to
+// either side of the half it moves towards, its ends swinging wide. Before
+// it backs up it needs room only TURN_SIDE_CLEARANCE to either side of its
+// back half, less than half a lane, so a car standing in the next lane does
+// not keep it from turning. With no room behind it, it goes forwards at once
+// if it can, else it stands braked; with a car close in front, or close
+// behind while it backs up, it stands braked. Standing, or not moving for any reason, for TURN_STUCK
 // seconds, it goes the other way: a turn in a narrow street takes as many
 // goes as it needs. Done, it drives on as traffic along the route back. A
 // turn that has lasted TURN_MOST seconds ends where it stands, once the car
@@ -34,19 +38,21 @@ constexpr float TURN_DONE_ANGLE = 35.0f;
 // Seconds.
 constexpr float TURN_STUCK = 1.5f;
 constexpr float TURN_MOST = 20.0f;
-// Metres kept from other cars while turning: beyond the car's ends, and to
-// either side of its back half and of its front half.
+// Metres kept from other cars while turning, beyond the car's ends and to
+// either side; and the room to either side of its back half it needs to
+// begin backing up.
 constexpr float TURN_CLEARANCE = 1.5f;
 constexpr float TURN_SIDE_CLEARANCE = 0.5f;
 // Metres past the road's centre line that count as in the lane.
-constexpr float TURN_LANE_MARGIN = 0.5f;
+constexpr float TURN_LANE_MARGIN = 0.0f;
 
-// No car within TURN_CLEARANCE of the car's back end: a car making way in
-// sight begins its turn only then.
+// No car within TURN_CLEARANCE of the car's back end, TURN_SIDE_CLEARANCE
+// to either side of its back half: a car making way in sight begins its turn
+// only then, and backs up only then.
 bool RoomBehind(const CVehicle& car);
 // Backwards under the full brake (reverse force from a standstill), braking
-// with the hand brake while a car is within TURN_CLEARANCE behind it or it
-// goes back faster than `fastest` km/h.
+// with the hand brake while a car is within TURN_CLEARANCE behind it or to
+// either side of its back half, or it goes back faster than `fastest` km/h.
 void BackUp(CVehicle& car, float fastest);
 
 // Begins the turn of a car making way in sight: the route back and the

@@ -9,6 +9,7 @@
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
 #include "objects/ContactHooks.h"
+#include "roadusers/CarTurn.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 #include "shell/Settings.h"
@@ -190,7 +191,9 @@ protected:
     }
 
     // A fresh street: the player's car alone, nobody wanted.
-    CVehicle* StandingPlayer()
+    // `side` metres to the right of the street start (the street's centre
+    // line; its lanes lie 3 either side).
+    CVehicle* StandingPlayer(float side = 0.0f)
     {
         g_VehicleManager.Clear();
         g_PlayerStats = CPlayerStats{};
@@ -198,7 +201,9 @@ protected:
         m_kept.clear();
         LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
         std::srand(5);
-        CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, "Data/Vehicles/02/Main.obj");
+        D3DXVECTOR3 at = StreetStart() + D3DXVECTOR3(side, 0.0f, 0.0f);
+        at.y = GetExactAltitude(&at) + 1.5f;
+        CVehicle* player = g_VehicleManager.CreatePlayerCar(&at, nullptr, "Data/Vehicles/02/Main.obj");
         // The spawner's centre ahead of the camera, as the manager keeps it.
         g_VehicleManager.m_vSpawnAnchor = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 16.0f);
         return player;
@@ -232,6 +237,57 @@ protected:
 
     std::set<std::uint32_t> m_kept;
     CarContactHook m_contactHook = nullptr;
+};
+
+// Contacts in which a car backs into another car, as the contact pass
+// reports them while one of these lives (the car's own damage handler still
+// runs): the car reverses under its own power (backing off, or in the
+// reversing part of a turn) into a car standing (slower than 5 km/h), the
+// contact is on its back half, and it closes on the other car faster than
+// that car closes on it.
+class BackingContacts {
+public:
+    BackingContacts() : m_kept(g_pfnCarContact)
+    {
+        s_counting = this;
+        g_pfnCarContact = Heard;
+    }
+    ~BackingContacts()
+    {
+        g_pfnCarContact = m_kept;
+        s_counting = nullptr;
+    }
+    BackingContacts(const BackingContacts&) = delete;
+    BackingContacts& operator=(const BackingContacts&) = delete;
+    int Count() const { return m_count; }
+
+private:
+    static float Closing(const CVehicle& car, const CVehicle& towards)
+    {
+        D3DXVECTOR3 d = towards.m_vPosition - car.m_vPosition;
+        Vec3Normalize(&d, &d);
+        return car.m_vLinearVelocity.x * d.x + car.m_vLinearVelocity.y * d.y + car.m_vLinearVelocity.z * d.z;
+    }
+    static void Heard(CStaticObject* car, const D3DXVECTOR3* localPoint, const D3DXVECTOR3* normal, void* other,
+                      float strength)
+    {
+        const auto* backing = static_cast<const CVehicle*>(car);
+        const auto* hit = static_cast<const CStaticObject*>(other);
+        if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF &&
+            backing->m_Hold.m_nTurn != TURN_FORWARD && backing->m_fSpeed < -2.0f && localPoint->z < 0.0f &&
+            other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE) {
+            const auto* struck = static_cast<const CVehicle*>(other);
+            if (std::fabs(struck->m_fSpeed) < HOLD_SPEED && Closing(*backing, *struck) >= Closing(*struck, *backing)) {
+                ++s_counting->m_count;
+            }
+        }
+        if (s_counting->m_kept)
+            s_counting->m_kept(car, localPoint, normal, other, strength);
+    }
+
+    inline static BackingContacts* s_counting = nullptr;
+    CarContactHook m_kept;
+    int m_count = 0;
 };
 
 } // namespace test

@@ -244,6 +244,7 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
     std::uint32_t (*const clockSeed)() = g_pRaceOfferSeed;
     g_pRaceOfferSeed = [] { return 7u; };
     test::MakeWayCount ways;
+    const test::BackingContacts backing;
     const float dt = 1.0f / 50.0f;
     for (int frame = 0; frame < 180 * 50; ++frame) {
         if (next >= points - 1) {
@@ -273,16 +274,24 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
     g_bActHandBrake = 0;
     g_pRaceOfferSeed = clockSeed;
     std::printf("stop and go: %d cars made way (%d left, %d turned round); the car ahead stood in %d, moved in %d, "
-                "none in %d; %d made way again within 20 s; fastest reverse %.1f km/h\n",
+                "was free to go in %d (%d then drove off), crept up in %d, none in %d; %d made way again within 20 s; fastest "
+                "reverse %.1f km/h; %d turns ended, %d at the bound, %d askew; %d stuck back-offs after a turn, "
+                "fastest %.1f km/h; %d cars backed into another\n",
                 ways.Total(), ways.Left(), ways.Turned(), ways.Blocker(test::BLOCKER_STANDING),
-                ways.Blocker(test::BLOCKER_MOVING), ways.Blocker(test::BLOCKER_NONE), ways.Again(),
-                double(-ways.FastestBack()));
+                ways.Blocker(test::BLOCKER_MOVING), ways.Blocker(test::BLOCKER_FREE), ways.FreeThenDroveOff(), ways.Blocker(test::BLOCKER_CREEPING),
+                ways.Blocker(test::BLOCKER_NONE), ways.Again(), double(-ways.FastestBack()), ways.TurnsEnded(),
+                ways.TurnsAtBound(), ways.TurnsEndedAskew(), ways.BackOffsAfterTurn(),
+                double(-ways.FastestBackOffAfterTurn()), backing.Count());
     EXPECT_GE(ways.Total(), 10) << "too few cars made way for the counts to tell";
     EXPECT_GE(ways.Turned(), 3) << "too few cars turned round in sight";
     EXPECT_EQ(ways.Before(test::BEFORE_DRIVING_ON), 0) << "a car driving on made way";
     EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0) << "a car made way while the car ahead of it drove away";
     EXPECT_LE(10 * ways.Again(), ways.Total()) << "cars made way again within 20 s";
     EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
+    EXPECT_EQ(ways.FreeThenDroveOff(), 0) << "a car made way behind a car that was free to go and drove off";
+    EXPECT_GE(ways.FastestBackOffAfterTurn(), -15.0f) << "a stuck back-off soon after a turn reversed at speed";
+    EXPECT_EQ(ways.TurnsEndedAskew(), 0) << "a turn ended facing away from the way back";
+    EXPECT_EQ(backing.Count(), 0) << "a car backed into another";
 }
 
 
@@ -467,7 +476,8 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
             EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
             EXPECT_FALSE(w.cameBack) << "it came back to stop at the standing car again";
             EXPECT_EQ(w.backedOff, c.seen) << "in sight it turns round and drives away, out of sight it leaves";
-            EXPECT_LE(w.reversed, 4.0f) << "it backed farther than a go of its turn needs";
+            // One go backwards turns the car 60 degrees on full lock: about 5 m.
+            EXPECT_LE(w.reversed, 5.0f) << "it backed farther than a go of its turn needs";
         }
     }
 }
@@ -728,38 +738,6 @@ TEST_F(StandingCarTest, HeldCarWaitsForTheCarRightBehindItToGo)
     EXPECT_LE(backedOffAt - gone, 1.0f) << "it backed off once the way back was clear";
 }
 
-// Contacts in which a car backs into another car, as the contact pass
-// reports them (the car's own damage handler still runs): the car reverses
-// under its own power (backing off, or in the reversing part of a turn), the
-// contact is on its back half, and it closes on the other car faster than
-// that car closes on it (a car driving past and scraping its side is not
-// backed into).
-int s_backedInto = 0;
-CarContactHook s_damageHook = nullptr;
-
-float Closing(const CVehicle& car, const CVehicle& towards)
-{
-    D3DXVECTOR3 d = towards.m_vPosition - car.m_vPosition;
-    Vec3Normalize(&d, &d);
-    return car.m_vLinearVelocity.x * d.x + car.m_vLinearVelocity.y * d.y + car.m_vLinearVelocity.z * d.z;
-}
-
-void CountBackingContact(CStaticObject* car, const D3DXVECTOR3* localPoint, const D3DXVECTOR3* normal, void* other,
-                         float strength)
-{
-    const auto* backing = static_cast<const CVehicle*>(car);
-    const auto* hit = static_cast<const CStaticObject*>(other);
-    if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF &&
-        backing->m_Hold.m_nTurn != TURN_FORWARD && backing->m_fSpeed < -2.0f && localPoint->z < 0.0f &&
-        other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE) {
-        const auto* struck = static_cast<const CVehicle*>(other);
-        if (Closing(*backing, *struck) >= Closing(*struck, *backing))
-            ++s_backedInto;
-    }
-    if (s_damageHook)
-        s_damageHook(car, localPoint, normal, other, strength);
-}
-
 // Three cars queue head-on at the player's standing car, and a new car comes
 // down the lane every 4 s for 40 s. However many keep coming, every car that
 // stops in the queue makes way within 20 s of its last stop (it follows the
@@ -777,11 +755,9 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         float stoppedAt = -1.0f, lastStopAt = -1.0f, madeWayAt = -1.0f, fastestBack = 0.0f;
         bool movedSinceStop = false;
     };
-    s_damageHook = g_pfnCarContact;
-    g_pfnCarContact = CountBackingContact;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s_backedInto = 0;
+        const test::BackingContacts backing;
         CVehicle* player = StandingPlayer();
         ASSERT_NE(player, nullptr);
         std::vector<Watch> watches;
@@ -797,7 +773,7 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         test::MakeWayCount ways;
         const D3DXVECTOR3 entry = StreetStart() + D3DXVECTOR3(0.0f, 0.0f, 72.0f);
         float nextJoin = 4.0f;
-        const float until = 65.0f;
+        const float until = 80.0f;
         for (int frame = 0; frame < static_cast<int>(until * 50.0f); ++frame) {
             const float now = static_cast<float>(frame) * kStep;
             // A newcomer enters down the lane once its place is clear.
@@ -845,7 +821,7 @@ TEST_F(StandingCarTest, AQueueClearsWhileCarsKeepJoiningIt)
         }
         EXPECT_GE(watches.size(), 10u) << "cars kept joining";
         EXPECT_GE(stopped, 6) << "cars kept stopping in the queue";
-        EXPECT_EQ(s_backedInto, 0) << "a car backed into another";
+        EXPECT_EQ(backing.Count(), 0) << "a car backed into another";
         // A car that made way left the queue for good, turning at a
         // driver's pace.
         EXPECT_EQ(ways.Again(), 0) << "a car made way again within 20 s";

@@ -270,12 +270,19 @@ void PrintSoak(const Soak& soak, unsigned ticks, unsigned distance)
     const test::MakeWayCount& ways = soak.makeWays;
     std::printf("soak: %d cars made way (%d left out of sight, %d turned round in sight); in the frame before, %d "
                 "stood held, %d drove on, %d did neither, %d were not yet listed; the car blocking the way stood "
-                "in %d, moved in %d, was not found in %d; %d made way again within 20 s; fastest reverse making "
-                "way %.1f km/h\n",
+                "in %d, moved in %d, was free to go in %d (of which %d drove off within 1 s), crept up to a standing car in %d, "
+                "was not found in %d; "
+                "%d made way again within 20 s; fastest reverse making way %.1f km/h\n",
                 ways.Total(), ways.Left(), ways.Turned(), ways.Before(test::BEFORE_HELD),
                 ways.Before(test::BEFORE_DRIVING_ON), ways.Before(test::BEFORE_OTHER), ways.Before(test::BEFORE_UNSEEN),
                 ways.Blocker(test::BLOCKER_STANDING), ways.Blocker(test::BLOCKER_MOVING),
-                ways.Blocker(test::BLOCKER_NONE), ways.Again(), double(-ways.FastestBack()));
+                ways.Blocker(test::BLOCKER_FREE), ways.FreeThenDroveOff(), ways.Blocker(test::BLOCKER_CREEPING),
+                ways.Blocker(test::BLOCKER_NONE),
+                ways.Again(), double(-ways.FastestBack()));
+    std::printf("soak: %d turns ended, %d at the time bound, %d not facing the way back; %d stuck back-offs within "
+                "20 s of a turn, fastest reverse %.1f km/h\n",
+                ways.TurnsEnded(), ways.TurnsAtBound(), ways.TurnsEndedAskew(), ways.BackOffsAfterTurn(),
+                double(-ways.FastestBackOffAfterTurn()));
     std::printf("soak: the tour began at tick %u; effects started, at the least (from tick):", soak.tourFrom);
     for (int e = 0; e < EFFECTS; ++e)
         std::printf(" %u %s (%u)%s", soak.effects[e].Started(), kEffectNames[e], soak.effects[e].FirstFrame(),
@@ -352,13 +359,19 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
     // Cars make way only while they and the car blocking their way stand:
     // none driving on, none whose blocker drives away, is sent away. A car
     // that made way turns round at a driver's pace and seldom makes way again
-    // soon. Queues clear, so the tour's car is seldom left standing at one
-    // for good: the restore key, at most 50 times in 1,000,000 ticks.
+    // soon, nor behind a car free to go that then drives off. Turns seldom
+    // run to their time bound, and neither they nor a stuck back-off soon
+    // after one reverse faster than a driver turning round. Queues clear, so
+    // the tour's car is seldom left standing at one for good: the restore
+    // key, at most 50 times in 1,000,000 ticks.
     const test::MakeWayCount& ways = soak.makeWays;
     EXPECT_EQ(ways.Before(test::BEFORE_DRIVING_ON), 0);
     EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0);
+    EXPECT_EQ(ways.FreeThenDroveOff(), 0) << "made way behind a car that was free to go and drove off";
     EXPECT_LE(50 * ways.Again(), ways.Total()) << "made way again within 20 s";
-    EXPECT_GE(ways.FastestBack(), -20.0f) << "a car making way reversed at speed";
+    EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
+    EXPECT_GE(ways.FastestBackOffAfterTurn(), -15.0f) << "a stuck back-off soon after a turn reversed at speed";
+    EXPECT_LE(50 * ways.TurnsAtBound(), ways.TurnsEnded()) << "turns ran to their time bound";
     EXPECT_LE(double(soak.tour.Restores()), 5.0 + 50.0 * double(ticks) / 1.0e6);
     // The city streamed around the moving car, and kept on streaming.
     const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));
