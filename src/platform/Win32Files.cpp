@@ -1,6 +1,7 @@
 #include "platform/Win32Files.h"
 
 #include "platform/MemoryFiles.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Win32Shell.h"
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -56,16 +56,6 @@ int WriteAll(int fd, const unsigned char* bytes, size_t size)
     return 0;
 }
 
-// The temporary file is made afresh: whatever a crash or another program
-// left under its name (a link to another file, a named pipe) is removed and
-// never written through. A folder there stays, and the open fails.
-int CreateFresh(const std::string& path)
-{
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
-        return -1;
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 // Tells the failure: errno and, when asked, its place. Always false.
 bool Failed(int cause, const std::string& file, FileFailure* failure)
 {
@@ -94,8 +84,8 @@ bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailu
     const std::string target = NativePath(path);
     if (ReplaceMemoryFile(target.c_str(), data, size))
         return true;
-    const std::string temporary = target + ".tmp";
-    const int fd = CreateFresh(temporary);
+    std::string temporary;
+    const int fd = CreateTemporaryFile(target, &temporary);
     if (fd < 0)
         return Failed(errno, temporary, failure);
     int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size);

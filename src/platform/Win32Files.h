@@ -26,16 +26,15 @@ struct FileFailure {
 };
 
 // Replaces the file at path with size bytes without ever leaving a half
-// written file behind: the bytes go to "<path>.tmp", every write is checked,
-// the data is flushed to disk and the temporary file is renamed over the old
-// one. The temporary file is always created new: a link, a named pipe or any
-// other file left under its name is removed first, never followed or
-// written through. On any failure the temporary file is removed, the old
-// file stays as it was, the result is false and errno tells why (EISDIR for
-// a folder under the temporary file's name). A failure given a place is
-// told there too: the cause, and the temporary file when it could not be
-// made or written, or the file at path when the temporary one could not
-// take its place.
+// written file behind: the bytes go to a temporary file of this writer's own
+// beside it (CreateTemporaryFile: another copy of the game writing the same
+// file at once has its own, and whatever lies under a name already taken is
+// left alone), every write is checked, the data is flushed to disk and the
+// temporary file is renamed over the old one. On any failure the temporary
+// file is removed, the old file stays as it was, the result is false and
+// errno tells why. A failure given a place is told there too: the cause,
+// and the temporary file when it could not be made or written, or the file
+// at path when the temporary one could not take its place.
 bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure = nullptr);
 
 // A write past the process's file-size limit ("ulimit -f") raises SIGXFSZ,

@@ -73,10 +73,7 @@ bool WriteProfileFile(const char* path, const void* data, std::size_t size)
     plat::FileFailure failure;
     if (g_pWriteSaveFile(path, data, size, &failure))
         return true;
-    const std::string temporary = plat::NativePath(path) + ".tmp";
-    g_FileManager.RemoveFile(temporary.c_str());
-    // The box says only that the save failed: the log says where and why
-    // (a folder under the temporary file's name fails every save).
+    // The box says only that the save failed: the log says where and why.
     std::string problem = "the save could not be written here or put in place";
     if (failure.cause != 0)
         problem += std::string(" (") + std::strerror(failure.cause) + ")";

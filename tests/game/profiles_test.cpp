@@ -100,7 +100,7 @@ TEST_F(ProfilesTest, CreationOnAFullDiskShowsTheBoxAndLeavesNoFile)
     EXPECT_EQ(NewBoxes(), 1u);
     EXPECT_STREQ(plat::LastMessageBoxText(), "Could't create new profile!");
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Save/Profile02.sav"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Save/Profile02.sav.tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn(m_dir.File("Save")).empty());
     EXPECT_EQ(g_GameMenu.m_nProfiles, 1);
     EXPECT_EQ(test::ReadWholeFile(m_dir.File("Save/Profile01.sav")), ProfileHeader("Ann", 0));
 }
