@@ -37,6 +37,19 @@ struct FileFailure {
 // at path when the temporary one could not take its place.
 bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure = nullptr);
 
+enum class NewFile { Created, NameTaken, Failed };
+
+// Writes a new file at path as ReplaceFileWhole writes one (a temporary file
+// of this writer's own, every write checked, flushed to disk), but never in
+// place of another: the temporary file takes path's name only while nothing
+// has it, in one step, so of two copies of the game creating one file at
+// once exactly one gets it. NameTaken when something has the name (a file,
+// a folder, a link, even a link to no file, none of them touched), with
+// errno EEXIST; Failed on any other failure, told as ReplaceFileWhole tells
+// it. Either way the temporary file is removed. Files held in memory are
+// not looked at: the new file is always made on disk.
+NewFile CreateFileWhole(const char* path, const void* data, size_t size, FileFailure* failure = nullptr);
+
 // A write past the process's file-size limit ("ulimit -f") raises SIGXFSZ,
 // which by default ends the process in the middle of the write: a save would
 // vanish with no word and leave its temporary file. Ignored, the write fails
@@ -46,5 +59,11 @@ void IgnoreFileSizeSignal();
 // The system's write(), which every file write here goes through; a test
 // replaces it to make the disk misbehave.
 extern ssize_t (*g_pSystemWrite)(int fd, const void* bytes, size_t size);
+
+// The system's rename that refuses to replace (renameat2 with
+// RENAME_NOREPLACE), which CreateFileWhole puts its file in place with; a
+// test replaces it to stand for a file system that cannot do it (EINVAL),
+// where CreateFileWhole links the file under the new name instead.
+extern int (*g_pSystemRenameNoReplace)(const char* from, const char* to);
 
 } // namespace plat

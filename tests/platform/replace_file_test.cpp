@@ -5,6 +5,7 @@
 #include "platform/Win32Shell.h"
 #include "support/HangGuard.h"
 #include "support/TempDir.h"
+#include "support/TwoCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -193,39 +193,13 @@ TEST(ReplaceFileWhole, AWriteThatTakesNothingIsAFailure)
 }
 
 // Two copies of the game replace one file at the same moment, as two runs
-// in one folder saving the same profile on a slow disk do: each copy, once
-// its bytes are in its temporary file, tells the other and waits until the
-// other's are in too, so both temporary files exist before either is
-// renamed. A copy whose replacement ends tells the other as well, so one
-// that fails early holds nobody up.
-int s_tellOther = -1;
-int s_hearOther = -1;
+// in one folder saving the same profile on a slow disk do.
+const char* const kCopySaves[] = {"the first copy's save", "the second copy's save, a little longer"};
 
-void TellTheOther()
+int ReplaceAsCopy(int copy)
 {
-    const char byte = 1;
-    EXPECT_EQ(write(s_tellOther, &byte, 1), 1);
-}
-
-ssize_t WriteThenWaitForTheOther(int fd, const void* bytes, std::size_t size)
-{
-    const ssize_t written = write(fd, bytes, size);
-    TellTheOther();
-    char byte = 0;
-    EXPECT_EQ(read(s_hearOther, &byte, 1), 1);
-    return written;
-}
-
-// Replaces the save through the held writer, then lets the other copy go on.
-bool ReplaceHeld(int tell, int hear, const std::string& bytes)
-{
-    s_tellOther = tell;
-    s_hearOther = hear;
-    plat::g_pSystemWrite = WriteThenWaitForTheOther;
-    const bool replaced = plat::ReplaceFileWhole("Save\\Profile01.sav", bytes.data(), bytes.size());
-    plat::g_pSystemWrite = write;
-    TellTheOther();
-    return replaced;
+    const std::string bytes = kCopySaves[copy];
+    return plat::ReplaceFileWhole("Save\\Profile01.sav", bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 // Each copy writes a temporary file of its own: neither removes the other's
@@ -235,25 +209,11 @@ TEST(ReplaceFileWhole, TwoCopiesReplacingOneFileAtOnceBothSucceed)
 {
     test::ScopedTempDir dir;
     test::WriteWholeFile("Save/Profile01.sav", "old contents");
-    const std::string first = "the first copy's save";
-    const std::string second = "the second copy's save, a little longer";
-    int toChild[2];
-    int toParent[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(toParent), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(ReplaceHeld(toParent[1], toChild[0], second) ? 0 : 1);
-    const bool replaced = ReplaceHeld(toChild[1], toParent[0], first);
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    for (const int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
-        close(fd);
-    EXPECT_TRUE(replaced) << "the first copy's save failed";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second copy's save failed";
+    const test::TwoCopiesResults replaced = test::RunInTwoCopiesAtOnce(ReplaceAsCopy);
+    EXPECT_EQ(replaced.first, 1) << "the first copy's save failed";
+    EXPECT_EQ(replaced.second, 1) << "the second copy's save failed";
     const std::string saved = test::ReadWholeFile("Save/Profile01.sav");
-    EXPECT_TRUE(saved == first || saved == second) << saved;
+    EXPECT_TRUE(saved == kCopySaves[0] || saved == kCopySaves[1]) << saved;
     EXPECT_TRUE(test::TemporaryFilesIn("Save").empty());
 }
 
