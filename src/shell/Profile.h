@@ -26,3 +26,9 @@ extern SaveFileWriter g_pWriteSaveFile;
 // log line names the file the writer's failure belongs to (the save's path
 // when it names none) and the cause it gave.
 bool WriteProfileFile(const char* path, const void* data, std::size_t size);
+
+// Writes a new profile file whole (plat::CreateFileWhole), never over
+// another file: NameTaken, with nothing changed, when something has path's
+// name already (another copy of the game took the number meanwhile). A
+// failure is logged as WriteProfileFile logs it.
+plat::NewFile CreateProfileFile(const char* path, const void* data, std::size_t size);
