@@ -137,6 +137,9 @@ private:
     void LoadMissingTexture(TextureId* id, const char* name);
     int SelectedSlot() const;
     int NextFreeProfileNumber() const;
+    // Writes the new profile's file under a number no file has; the number,
+    // or 0 when none is free or the write failed.
+    int PlaceNewProfile(const char* folder) const;
     bool StartSelectedGame();
 };
 

@@ -66,14 +66,16 @@ void ProfileFolder(char* folder, std::size_t size)
     std::snprintf(folder, size, "%s/Save", directory);
 }
 
-// Written whole like a save: a full disk must not leave an empty profile
-// behind that the menu then calls created.
-bool WriteHeader(const char* path)
+// Written whole like a save, and never over another file: a full disk must
+// not leave an empty profile behind that the menu then calls created, and
+// another copy of the game creating a profile at the same moment keeps its
+// own.
+plat::NewFile WriteNewHeader(const char* path)
 {
     std::uint8_t header[PROFILE_HEADER_SIZE] = {};
     std::memcpy(header, g_szPlayerName, strnlen(g_szPlayerName, PROFILE_NAME_SIZE - 1));
     header[16] = 1; // no game saved yet
-    return WriteProfileFile(path, header, sizeof header);
+    return CreateProfileFile(path, header, sizeof header);
 }
 
 int CreateFailed()
@@ -136,21 +138,35 @@ int CGameMenu::NextFreeProfileNumber() const
     return 0;
 }
 
+// A number another copy of the game took between the look for a free one
+// and the file's placing is one more profile: the next free number is tried
+// while the list still has room for this one.
+int CGameMenu::PlaceNewProfile(const char* folder) const
+{
+    for (int profiles = m_nProfiles; profiles < MENU_MAX_NEW_PROFILES; ++profiles) {
+        const int number = NextFreeProfileNumber();
+        if (number == 0)
+            return 0;
+        char path[352];
+        std::snprintf(path, sizeof path, "%s/Profile%02d.sav", folder, number);
+        const plat::NewFile made = WriteNewHeader(path);
+        if (made != plat::NewFile::NameTaken)
+            return made == plat::NewFile::Created ? number : 0;
+    }
+    return 0;
+}
+
 int CGameMenu::CreateNewProfile()
 {
     if (m_nProfiles >= MENU_MAX_NEW_PROFILES)
         return CreateFailed();
-    const int number = NextFreeProfileNumber();
+    char folder[320];
+    ProfileFolder(folder, sizeof folder);
+    g_FileManager.MakeDirectory(folder);
+    const int number = PlaceNewProfile(folder);
     if (number == 0)
         return CreateFailed();
-    char folder[320];
-    char path[352];
-    ProfileFolder(folder, sizeof folder);
-    std::snprintf(path, sizeof path, "%s/Profile%02d.sav", folder, number);
-    g_FileManager.MakeDirectory(folder);
-    if (!WriteHeader(path))
-        return CreateFailed();
-    g_nProfile = number - 1;
+    g_nProfile = number - 1; // the number placed, which the menu then loads
     ++m_nProfiles;
     m_Continue.m_bEnabled = 0;
     return 1;

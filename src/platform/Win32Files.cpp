@@ -1,6 +1,7 @@
 #include "platform/Win32Files.h"
 
 #include "platform/MemoryFiles.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Win32Shell.h"
 
 #include <cerrno>
@@ -30,6 +31,17 @@ namespace plat {
 
 ssize_t (*g_pSystemWrite)(int fd, const void* bytes, size_t size) = write;
 
+namespace {
+
+int RenameNoReplace(const char* from, const char* to)
+{
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+} // namespace
+
+int (*g_pSystemRenameNoReplace)(const char* from, const char* to) = RenameNoReplace;
+
 void IgnoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -56,16 +68,6 @@ int WriteAll(int fd, const unsigned char* bytes, size_t size)
     return 0;
 }
 
-// The temporary file is made afresh: whatever a crash or another program
-// left under its name (a link to another file, a named pipe) is removed and
-// never written through. A folder there stays, and the open fails.
-int CreateFresh(const std::string& path)
-{
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
-        return -1;
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 // Tells the failure: errno and, when asked, its place. Always false.
 bool Failed(int cause, const std::string& file, FileFailure* failure)
 {
@@ -85,6 +87,40 @@ bool RemoveTemporary(const std::string& temporary, int cause, const std::string&
     return Failed(cause, file, failure);
 }
 
+// Fills a temporary file of this writer's own beside target with the bytes,
+// flushed to disk and closed. On failure it is removed again and the
+// failure told.
+bool WriteTemporary(const std::string& target, const void* data, size_t size, std::string* temporary,
+                    FileFailure* failure)
+{
+    const int fd = CreateTemporaryFile(target, temporary);
+    if (fd < 0)
+        return Failed(errno, *temporary, failure);
+    int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size);
+    cause = fsync(fd) != 0 && cause == 0 ? errno : cause;
+    cause = close(fd) != 0 && cause == 0 ? errno : cause;
+    if (cause != 0)
+        return RemoveTemporary(*temporary, cause, *temporary, failure);
+    return true;
+}
+
+// Gives the temporary file target's name unless something has that name
+// already: 0 once placed, else why not (EEXIST when the name is taken). A
+// file system that cannot rename without replacing gets a second link to
+// the file instead, which fails just the same on a name taken, and the
+// temporary name is dropped once the link is made.
+int PlaceNew(const std::string& temporary, const std::string& target)
+{
+    if (g_pSystemRenameNoReplace(temporary.c_str(), target.c_str()) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (link(temporary.c_str(), target.c_str()) != 0)
+        return errno;
+    unlink(temporary.c_str());
+    return 0;
+}
+
 } // namespace
 
 bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailure* failure)
@@ -94,18 +130,29 @@ bool ReplaceFileWhole(const char* path, const void* data, size_t size, FileFailu
     const std::string target = NativePath(path);
     if (ReplaceMemoryFile(target.c_str(), data, size))
         return true;
-    const std::string temporary = target + ".tmp";
-    const int fd = CreateFresh(temporary);
-    if (fd < 0)
-        return Failed(errno, temporary, failure);
-    int cause = WriteAll(fd, static_cast<const unsigned char*>(data), size);
-    cause = fsync(fd) != 0 && cause == 0 ? errno : cause;
-    cause = close(fd) != 0 && cause == 0 ? errno : cause;
-    if (cause != 0)
-        return RemoveTemporary(temporary, cause, temporary, failure);
+    std::string temporary;
+    if (!WriteTemporary(target, data, size, &temporary, failure))
+        return false;
     if (rename(temporary.c_str(), target.c_str()) != 0)
         return RemoveTemporary(temporary, errno, target, failure);
     return true;
+}
+
+NewFile CreateFileWhole(const char* path, const void* data, size_t size, FileFailure* failure)
+{
+    if (!path || (!data && size > 0)) {
+        Failed(EINVAL, path ? path : "", failure);
+        return NewFile::Failed;
+    }
+    const std::string target = NativePath(path);
+    std::string temporary;
+    if (!WriteTemporary(target, data, size, &temporary, failure))
+        return NewFile::Failed;
+    const int cause = PlaceNew(temporary, target);
+    if (cause == 0)
+        return NewFile::Created;
+    RemoveTemporary(temporary, cause, target, failure);
+    return cause == EEXIST ? NewFile::NameTaken : NewFile::Failed;
 }
 
 } // namespace plat

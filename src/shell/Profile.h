@@ -20,8 +20,15 @@ void SaveGame();
 using SaveFileWriter = bool (*)(const char* path, const void* data, std::size_t size, plat::FileFailure* failure);
 extern SaveFileWriter g_pWriteSaveFile;
 
-// Writes a profile file whole through g_pWriteSaveFile; on failure no
-// temporary file is left, the file at path is as it was, and a log line
-// names the file the writer's failure belongs to (the save's path when it
-// names none) and the cause it gave.
+// Writes a profile file whole through g_pWriteSaveFile; on failure the file
+// at path is as it was, no temporary file is removed here (the writer's own
+// is gone already, and any other is another copy's save under way), and a
+// log line names the file the writer's failure belongs to (the save's path
+// when it names none) and the cause it gave.
 bool WriteProfileFile(const char* path, const void* data, std::size_t size);
+
+// Writes a new profile file whole (plat::CreateFileWhole), never over
+// another file: NameTaken, with nothing changed, when something has path's
+// name already (another copy of the game took the number meanwhile). A
+// failure is logged as WriteProfileFile logs it.
+plat::NewFile CreateProfileFile(const char* path, const void* data, std::size_t size);

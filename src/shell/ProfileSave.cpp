@@ -68,19 +68,34 @@ void SaveGame()
         ErrorBox("Could't save game!", "SaveGame() error!", MB_ICONEXCLAMATION);
 }
 
+namespace {
+
+// The box says only that the save failed: the log says where and why.
+void LogWriteFailure(const char* path, const plat::FileFailure& failure, const char* outcome)
+{
+    std::string problem = "the save could not be written here or put in place";
+    if (failure.cause != 0)
+        problem += std::string(" (") + std::strerror(failure.cause) + ")";
+    const std::string file = failure.file.empty() ? plat::NativePath(path) : failure.file;
+    LogFileProblem(file.c_str(), (problem + ": " + outcome).c_str());
+}
+
+} // namespace
+
 bool WriteProfileFile(const char* path, const void* data, std::size_t size)
 {
     plat::FileFailure failure;
     if (g_pWriteSaveFile(path, data, size, &failure))
         return true;
-    const std::string temporary = plat::NativePath(path) + ".tmp";
-    g_FileManager.RemoveFile(temporary.c_str());
-    // The box says only that the save failed: the log says where and why
-    // (a folder under the temporary file's name fails every save).
-    std::string problem = "the save could not be written here or put in place";
-    if (failure.cause != 0)
-        problem += std::string(" (") + std::strerror(failure.cause) + ")";
-    const std::string file = failure.file.empty() ? plat::NativePath(path) : failure.file;
-    LogFileProblem(file.c_str(), (problem + ": any earlier save is kept").c_str());
+    LogWriteFailure(path, failure, "any earlier save is kept");
     return false;
+}
+
+plat::NewFile CreateProfileFile(const char* path, const void* data, std::size_t size)
+{
+    plat::FileFailure failure;
+    const plat::NewFile made = plat::CreateFileWhole(path, data, size, &failure);
+    if (made == plat::NewFile::Failed)
+        LogWriteFailure(path, failure, "no profile is created");
+    return made;
 }

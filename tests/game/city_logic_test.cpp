@@ -482,11 +482,16 @@ TEST_F(CityLogicTest, IntroductionWithAMissingFigureSkipsTheDialogue)
     EXPECT_EQ(g_CityLogic.m_nScene, SCENE_IDLE);
 }
 
+bool RefuseSave(const char*, const void*, std::size_t, plat::FileFailure*)
+{
+    return false;
+}
+
 // Leaving for the menu from the paused game: the scene starts the clock
 // again itself, and a second later the game is saved and the menu opens,
 // offering to continue only what the profile's file holds: a save that
-// failed (a folder in the way of its temporary file) leaves a profile
-// never saved with nothing to continue, and an earlier save in place.
+// failed (the disk refused it) leaves a profile never saved with nothing to
+// continue, and an earlier save in place.
 TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
 {
     const std::string earlier = tools::EncodeProfile(tools::SampleProfile());
@@ -507,8 +512,7 @@ TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all("Save");
         WriteWholeFile("Save/Profile01.sav", c.file ? *c.file : header);
-        if (c.saveFails)
-            std::filesystem::create_directories("Save/Profile01.sav.tmp");
+        g_pWriteSaveFile = c.saveFails ? RefuseSave : plat::ReplaceFileWhole;
         g_nProfile = c.profile;
         g_GameMenu.m_Continue.m_bEnabled = c.offered ? 0 : 1;
         g_GameTimer.Pause();
@@ -527,6 +531,7 @@ TEST_F(CityLogicTest, ExitToMenuResumesTheClockAndOffersOnlyASavedGame)
         g_GameMenu.Show(MENU_CLOSED);
         SpawnPlayer(); // the game's reset let go of the car
     }
+    g_pWriteSaveFile = plat::ReplaceFileWhole;
     g_nProfile = -1;
 }
 

@@ -1,6 +1,11 @@
 // The menu's profile list: which files it shows, and that creating, loading
 // and deleting act on the file a slot shows.
 #include "menu_fixture.h"
+#include "support/TwoCopies.h"
+
+#include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +77,103 @@ TEST_F(ProfilesTest, CreationWritesTheHeaderUnderTheLowestFreeNumber)
     }
 }
 
+std::string ProfilePath(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "Save/Profile%02d.sav", number);
+    return name;
+}
+
+// Another copy of the game in the same folder places its new profile under
+// the given number while this copy's file is being written.
+int s_takenMeanwhile = 0;
+
+ssize_t WriteWhileAnotherCopyTakesANumber(int fd, const void* bytes, std::size_t size)
+{
+    if (s_takenMeanwhile > 0)
+        test::WriteWholeFile(ProfilePath(s_takenMeanwhile), ProfileHeader("Other", 1));
+    s_takenMeanwhile = 0;
+    return write(fd, bytes, size);
+}
+
+// The number found free is taken before the new file is in place: the file
+// is not put over the other copy's profile, the next free number is tried
+// while the list has room for one more profile, and the menu loads the
+// number this copy got.
+TEST_F(ProfilesTest, ANumberTakenMeanwhileIsLeftToTheProfileThere)
+{
+    const struct {
+        int existing; // Profile01 on
+        int taken;
+        int got; // 0: creation fails
+    } cases[] = {
+        {1, 2, 3},
+        {8, 9, 0}, // the other copy's profile is the ninth: no room is left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.existing);
+        std::filesystem::remove_all(m_dir.Path() / "Save");
+        for (int n = 1; n <= c.existing; ++n)
+            WriteProfile(n, ProfileHeader("P", 0));
+        g_GameMenu.ListProfiles();
+        const int selected = g_nProfile;
+        const unsigned boxes = NewBoxes();
+        std::strcpy(g_szPlayerName, "Dana");
+        s_takenMeanwhile = c.taken;
+        plat::g_pSystemWrite = WriteWhileAnotherCopyTakesANumber;
+        const int created = g_GameMenu.CreateNewProfile();
+        plat::g_pSystemWrite = write;
+        EXPECT_EQ(test::ReadWholeFile(m_dir.File(ProfilePath(c.taken))), ProfileHeader("Other", 1));
+        EXPECT_TRUE(test::TemporaryFilesIn(m_dir.File("Save")).empty());
+        if (c.got == 0) {
+            EXPECT_EQ(created, 0);
+            EXPECT_EQ(NewBoxes(), boxes + 1);
+            EXPECT_STREQ(plat::LastMessageBoxText(), "Could't create new profile!");
+            EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / ProfilePath(c.taken + 1)));
+            EXPECT_EQ(g_nProfile, selected);
+            continue;
+        }
+        ASSERT_EQ(created, 1);
+        EXPECT_EQ(test::ReadWholeFile(m_dir.File(ProfilePath(c.got))), ProfileHeader("Dana", 1));
+        EXPECT_EQ(g_nProfile, c.got - 1);
+        ASSERT_EQ(g_GameMenu.LoadProfile(), 1);
+        EXPECT_STREQ(g_szPlayerName, "Dana");
+    }
+}
+
+// Two copies of the game in one folder create a profile at the same moment,
+// both having found the same number free.
+const char* const kCopyNames[] = {"Ann", "Bob"};
+
+// The number of the profile the menu loads after creating this copy's, when
+// it holds this copy's name; 0 otherwise.
+int CreateAsCopy(int copy)
+{
+    std::strcpy(g_szPlayerName, kCopyNames[copy]);
+    if (!g_GameMenu.CreateNewProfile() || !g_GameMenu.LoadProfile())
+        return 0;
+    return std::strcmp(g_szPlayerName, kCopyNames[copy]) == 0 ? g_nProfile + 1 : 0;
+}
+
+// Each copy keeps its own profile under a number of its own; none is lost,
+// and the profile that was there stays.
+TEST_F(ProfilesTest, TwoCopiesCreatingProfilesAtOnceEachKeepTheirOwn)
+{
+    WriteProfile(1, ProfileHeader("Carol", 0));
+    g_GameMenu.ListProfiles();
+    const test::TwoCopiesResults got = test::RunInTwoCopiesAtOnce(CreateAsCopy);
+    EXPECT_EQ((std::set<int>{got.first, got.second}), (std::set<int>{2, 3}));
+    for (int copy = 0; copy < 2; ++copy) {
+        const int number = copy == 0 ? got.first : got.second;
+        EXPECT_EQ(test::ReadWholeFile(m_dir.File(ProfilePath(number))), ProfileHeader(kCopyNames[copy], 1))
+            << kCopyNames[copy];
+    }
+    EXPECT_EQ(test::ReadWholeFile(m_dir.File("Save/Profile01.sav")), ProfileHeader("Carol", 0));
+    g_GameMenu.ListProfiles();
+    EXPECT_EQ(g_GameMenu.m_nProfiles, 3);
+    EXPECT_TRUE(test::TemporaryFilesIn(m_dir.File("Save")).empty());
+}
+
 TEST_F(ProfilesTest, CreationFailureShowsTheBoxAndStaysOnTheNameScreen)
 {
     test::WriteWholeFile(m_dir.File("Save"), "a file where the folder belongs");
@@ -100,7 +202,7 @@ TEST_F(ProfilesTest, CreationOnAFullDiskShowsTheBoxAndLeavesNoFile)
     EXPECT_EQ(NewBoxes(), 1u);
     EXPECT_STREQ(plat::LastMessageBoxText(), "Could't create new profile!");
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Save/Profile02.sav"));
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "Save/Profile02.sav.tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn(m_dir.File("Save")).empty());
     EXPECT_EQ(g_GameMenu.m_nProfiles, 1);
     EXPECT_EQ(test::ReadWholeFile(m_dir.File("Save/Profile01.sav")), ProfileHeader("Ann", 0));
 }

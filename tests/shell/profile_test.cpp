@@ -4,6 +4,7 @@
 #include "game/PlayerStats.h"
 #include "game/SceneIds.h"
 #include "game/TaxiJob.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Win32.h"
 #include "roadusers/RaceInfo.h"
 #include "roadusers/Vehicle.h"
@@ -140,7 +141,7 @@ TEST_F(ProfileTest, SaveWritesEachFieldInItsPlace)
     ASSERT_EQ(bytes.size(), 550u);
     EXPECT_EQ(bytes.substr(0, 16), std::string("Ann") + std::string(13, '\0')) << "no trace of the longer name";
     EXPECT_EQ(bytes, tools::EncodeProfile(ExpectedSave()));
-    EXPECT_FALSE(std::filesystem::exists(std::string(kSavePath) + ".tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn("Save").empty());
 
     g_nProfile = 11;
     SaveGame();
@@ -469,13 +470,16 @@ TEST(ProfileParse, NameAndPathComeOutTerminatedAndTheViewInRange)
 }
 
 // The save is interrupted after each section reached the temporary file,
-// and once more when all of it is there but cannot be put in place.
+// and once more when all of it is there but cannot be put in place. The
+// interrupted file stays as a killed copy of the game leaves it, under the
+// name the next save tries first: that save takes another name and leaves
+// the file alone (it could be another copy's save under way).
 std::size_t s_interruptAt = 0;
 
 bool InterruptedWrite(const char* path, const void* data, std::size_t size, plat::FileFailure*)
 {
     const std::string bytes(static_cast<const char*>(data), std::min(size, s_interruptAt));
-    test::WriteWholeFile(plat::NativePath(path) + ".tmp", bytes);
+    test::WriteWholeFile(plat::NextTemporaryName(plat::NativePath(path)), bytes);
     return false;
 }
 
@@ -494,33 +498,27 @@ TEST_F(ProfileTest, AnInterruptedSaveKeepsThePreviousFile)
         EXPECT_STREQ(plat::LastMessageBoxCaption(), "SaveGame() error!");
         EXPECT_EQ(plat::LastMessageBoxStyle(), static_cast<UINT>(MB_ICONEXCLAMATION));
         EXPECT_EQ(SavedBytes(), previous);
-        EXPECT_FALSE(std::filesystem::exists(std::string(kSavePath) + ".tmp"));
     }
+    const std::string leftover = plat::NextTemporaryName(dir.File(kSavePath));
+    g_pWriteSaveFile = plat::ReplaceFileWhole;
+    const unsigned boxes = plat::MessageBoxCount();
+    SaveGame();
+    EXPECT_EQ(plat::MessageBoxCount(), boxes);
+    EXPECT_EQ(SavedBytes(), tools::EncodeProfile(ExpectedSave()));
+    EXPECT_EQ(test::ReadWholeFile(leftover), tools::EncodeProfile(ExpectedSave())) << "the whole save interrupted";
+    EXPECT_EQ(test::TemporaryFilesIn("Save"),
+              std::vector<std::string>{std::filesystem::path(leftover).filename().string()});
 }
 
-// Real failures of the file system: the folder or the temporary file cannot be made.
+// A real failure of the file system: the folder cannot be made.
 TEST_F(ProfileTest, AFileSystemThatRefusesTheSaveShowsTheBox)
 {
     test::WriteWholeFile("Save", "a file where the folder belongs");
-    unsigned boxes = plat::MessageBoxCount();
+    const unsigned boxes = plat::MessageBoxCount();
     SaveGame();
     EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
     EXPECT_STREQ(plat::LastMessageBoxCaption(), "SaveGame() error!");
     EXPECT_EQ(test::ReadWholeFile("Save"), "a file where the folder belongs");
-
-    std::filesystem::remove("Save");
-    const std::string previous = tools::EncodeProfile(tools::SampleProfile());
-    test::WriteWholeFile(kSavePath, previous);
-    std::filesystem::create_directory(std::string(kSavePath) + ".tmp");
-    boxes = plat::MessageBoxCount();
-    testing::internal::CaptureStderr();
-    SaveGame();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
-    EXPECT_EQ(SavedBytes(), previous);
-    // The box gives no cause: the log names the folder in the way.
-    EXPECT_NE(said.find("Save/Profile01.sav.tmp"), std::string::npos) << said;
-    EXPECT_NE(said.find(std::strerror(EISDIR)), std::string::npos) << said;
 }
 
 // The log names the file a failed save's cause belongs to, with that cause:
@@ -532,20 +530,18 @@ TEST_F(ProfileTest, AFailedSaveLogsItsCauseAgainstItsFile)
         const char* what;
         void (*plant)();
         unsigned long room;
-        const char* file;
+        bool temporaryBlamed; // else the save itself
         int cause;
     } cases[] = {
-        {"a file where the folder belongs", [] { test::WriteWholeFile("Save", ""); }, 1u << 20,
-         "Save/Profile01.sav.tmp", ENOTDIR},
-        {"a folder under the temporary name", [] { std::filesystem::create_directories("Save/Profile01.sav.tmp"); },
-         1u << 20, "Save/Profile01.sav.tmp", EISDIR},
+        {"a file where the folder belongs", [] { test::WriteWholeFile("Save", ""); }, 1u << 20, true, ENOTDIR},
         {"a folder in the save's place", [] { std::filesystem::create_directories("Save/Profile01.sav/kept"); },
-         1u << 20, "Save/Profile01.sav", EISDIR},
-        {"a full disk", [] {}, 300, "Save/Profile01.sav.tmp", EFBIG}, // the save is 550 bytes, the log line less
+         1u << 20, false, EISDIR},
+        {"a full disk", [] {}, 300, true, EFBIG}, // the save is 550 bytes, the log line less
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.plant();
+        const std::string file = c.temporaryBlamed ? plat::NextTemporaryName(dir.File(kSavePath)) : dir.File(kSavePath);
         const unsigned boxes = plat::MessageBoxCount();
         testing::internal::CaptureStderr();
         {
@@ -554,7 +550,7 @@ TEST_F(ProfileTest, AFailedSaveLogsItsCauseAgainstItsFile)
         }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(plat::MessageBoxCount(), boxes + 1);
-        const std::string expected = dir.File(c.file) + ": the save could not be written here or put in place (" +
+        const std::string expected = file + ": the save could not be written here or put in place (" +
                                      std::strerror(c.cause) + "): any earlier save is kept";
         EXPECT_EQ(said.substr(0, said.find('\n')), expected) << "the log's line comes before the box's";
         std::filesystem::remove_all("Save");
@@ -584,26 +580,30 @@ TEST_F(ProfileTest, ASaveWhoseWriteTakesNothingFails)
     EXPECT_STREQ(plat::LastMessageBoxCaption(), "SaveGame() error!");
     EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
     EXPECT_EQ(SavedBytes(), previous);
-    EXPECT_FALSE(std::filesystem::exists(std::string(kSavePath) + ".tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn("Save").empty());
 }
 
-// What another program left under the temporary save's name is replaced,
-// never written through: the save becomes a file of its own and nothing
-// waits on a named pipe.
+// What another program left under the name the save tries first is left
+// as it was, never written through: the save takes the next name and
+// becomes a file of its own, and nothing waits on a named pipe.
 TEST_F(ProfileTest, APlantedTemporarySaveIsNeverWrittenThrough)
 {
-    const std::string temporary = std::string(kSavePath) + ".tmp";
+    using Kind = std::filesystem::file_type;
     const struct {
         const char* left;
         void (*plant)(const std::string& temporary);
+        Kind kind;
     } cases[] = {
-        {"link to another file", [](const std::string& t) { std::filesystem::create_symlink("../other.bin", t); }},
-        {"named pipe", [](const std::string& t) { ASSERT_TRUE(test::MakeNamedPipe(t)); }},
+        {"link to another file", [](const std::string& t) { std::filesystem::create_symlink("../other.bin", t); },
+         Kind::symlink},
+        {"named pipe", [](const std::string& t) { ASSERT_TRUE(test::MakeNamedPipe(t)); }, Kind::fifo},
+        {"folder", [](const std::string& t) { std::filesystem::create_directory(t); }, Kind::directory},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.left);
         test::WriteWholeFile("other.bin", "another program's file");
         std::filesystem::create_directory("Save");
+        const std::string temporary = plat::NextTemporaryName(dir.File(kSavePath));
         c.plant(temporary);
         const unsigned boxes = plat::MessageBoxCount();
         test::ScopedHangGuard guard(5);
@@ -613,7 +613,7 @@ TEST_F(ProfileTest, APlantedTemporarySaveIsNeverWrittenThrough)
         EXPECT_EQ(test::ReadWholeFile("other.bin"), "another program's file");
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kSavePath)));
         EXPECT_EQ(SavedBytes(), tools::EncodeProfile(ExpectedSave()));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_EQ(std::filesystem::symlink_status(temporary).type(), c.kind);
         std::filesystem::remove_all("Save");
     }
 }

@@ -277,7 +277,7 @@ TEST_F(Settings, FailedSaveKeepsTheOldFileAndReportsFailure)
         EXPECT_EQ(SaveSettings(), 0);
     }
     EXPECT_EQ(test::ReadWholeFile("Game.ini"), before);
-    EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn(".").empty());
     EXPECT_NE(SaveSettings(), 0);
     EXPECT_NE(test::ReadWholeFile("Game.ini").find("Master=55"), std::string::npos);
 }

@@ -225,7 +225,7 @@ TEST_F(WinMainTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame)
         SaveGame();
         result |= plat::MessageBoxCount() == boxes + 1 ? 0 : NO_BOX;
         result |= test::ReadWholeFile("Save/Profile01.sav") == earlier ? 0 : SAVE_LOST;
-        result |= std::filesystem::exists("Save/Profile01.sav.tmp") ? TEMPORARY_LEFT : 0;
+        result |= test::TemporaryFilesIn("Save").empty() ? 0 : TEMPORARY_LEFT;
         _exit(result);
     }
     int status = 0;

@@ -62,4 +62,16 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+std::vector<std::string> TemporaryFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp"))
+            names.push_back(name);
+    }
+    return names;
+}
+
 } // namespace test

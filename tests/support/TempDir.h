@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -39,5 +40,8 @@ private:
 // Whole contents of a file, or an empty string when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+// The names in folder (not below it) that end in ".tmp", as a writer's
+// temporary files do; none when the folder is missing.
+std::vector<std::string> TemporaryFilesIn(const std::string& folder);
 
 } // namespace test

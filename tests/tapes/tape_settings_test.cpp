@@ -45,7 +45,7 @@ TEST_F(TapeSettings, ReplayReadsThePinnedSettingsAndLeavesThePlayersFileAsItWas)
 
     plat::StopTape();
     EXPECT_EQ(test::ReadWholeFile("Game.ini"), kPlayersIni);
-    EXPECT_FALSE(std::filesystem::exists("Game.ini.tmp"));
+    EXPECT_TRUE(test::TemporaryFilesIn(".").empty());
     LoadSettings("Game.ini");
     EXPECT_EQ(g_nVideoMode, 2) << "after the tape the player's own file is read again";
 }

@@ -1,11 +1,12 @@
 // PNG files of read-back images (screenshots, test references and diffs).
 #include "platform/D3D9Gl.h"
+#include "platform/Win32Files.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -20,8 +21,16 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 namespace {
 
-// The rows go through libpng into an open file; false on any failure.
-bool EncodePng(std::FILE* file, const Pixels& image)
+void AppendBytes(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* bytes = static_cast<std::vector<png_byte>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + size);
+}
+
+void FlushNothing(png_structp) {}
+
+// The rows go through libpng into bytes; false on any failure.
+bool EncodePng(const Pixels& image, std::vector<png_byte>* bytes)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -34,7 +43,7 @@ bool EncodePng(std::FILE* file, const Pixels& image)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, bytes, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -55,22 +64,14 @@ bool EncodePng(std::FILE* file, const Pixels& image)
 
 } // namespace
 
-// Written beside the target and renamed over it once closed: a full disk
-// leaves the earlier picture, never half a file.
+// Written whole (ReplaceFileWhole): a full disk leaves the earlier picture,
+// never half a file.
 bool WritePng(const char* path, const Pixels& image)
 {
     if (!path || image.width == 0 || image.height == 0 || image.argb.size() < size_t(image.width) * image.height)
         return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = EncodePng(file, image);
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
+    std::vector<png_byte> bytes;
+    return EncodePng(image, &bytes) && ReplaceFileWhole(path, bytes.data(), bytes.size());
 }
 
 bool ReadPng(const char* path, Pixels* out)
