@@ -197,14 +197,11 @@ void Reverse(CVehicle& car, float dt)
 void DriveRound(CVehicle& car, float dt)
 {
     const bool facingBack = Turned(car) >= 180.0f - TURN_DONE_ANGLE;
-    const bool clear = Clear(car, 1.0f);
-    // Facing the way back with a car in front of it, it drives on as
-    // traffic from there rather than wait for the lane.
-    if (facingBack && car.m_fSpeed >= -1.0f && (InWayBackLane(car) || !clear)) {
+    if (facingBack && car.m_fSpeed >= -1.0f && InWayBackLane(car)) {
         EndTurn(car);
         return;
     }
-    if (car.m_fSpeed < -1.0f || !clear) {
+    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
         Brake(car);
     } else {
         car.m_bHandBrake = 0;

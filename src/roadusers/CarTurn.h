@@ -10,8 +10,8 @@
 //                 until it faces within TURN_DONE_ANGLE of the way back,
 //                 then steers for the lane that runs that way (the road
 //                 route back, made when it began) until it is in it; held
-//                 up by a car in front of it or for TURN_STUCK seconds
-//                 short of the lane, it goes on from where it stands.
+//                 up short of the lane for TURN_STUCK seconds, it goes on
+//                 as traffic from where it stands.
 // It keeps TURN_CLEARANCE from the cars around its ends, and as much to
 // either side of the half it moves towards, its ends swinging wide. Before
 // it backs up it needs room only TURN_SIDE_CLEARANCE to either side of its
