@@ -45,6 +45,20 @@ CVehicle* Southbound(const D3DXVECTOR3& start, float ahead)
     return StraightRoadCar(VEHICLE_TRAFFIC, start + D3DXVECTOR3(kOncomingLane, 0.0f, ahead), {0.0f, 0.0f, -1.0f});
 }
 
+class TurnStreetTest : public StandingCarTest {
+protected:
+    // The player's car standing in the oncoming lane, and a car kept for the
+    // test coming down that lane 30 m north of it.
+    bool OncomingCar(CVehicle** player, const CVehicle** car)
+    {
+        *player = StandingPlayer(kOncomingLane);
+        *car = *player ? Southbound(StreetStart(), 30.0f) : nullptr;
+        if (*car)
+            m_kept.insert((*car)->m_nNumber);
+        return *car != nullptr;
+    }
+};
+
 // How one car's turn went: its longest run backwards, how far from north it
 // faced and how far east of the street's centre line it stood when its turn
 // ended (the northbound lane lies east of it), and whether it came back to
@@ -88,7 +102,7 @@ struct TurnWatch {
 // the way back in the lane that runs that way (none at the turn's time
 // bound), none comes back to stand at the player's car, and none backs into
 // a standing car.
-TEST_F(StandingCarTest, CarsMeetingThePlayersCarInTheirLaneTurnOnceAndDriveAway)
+TEST_F(TurnStreetTest, CarsMeetingThePlayersCarInTheirLaneTurnOnceAndDriveAway)
 {
     CVehicle* player = StandingPlayer(kOncomingLane);
     ASSERT_NE(player, nullptr);
@@ -173,7 +187,7 @@ struct FrontContacts {
 // can finish from, and not for good; and it ends its turn facing the way
 // back, before the turn's time bound (held up short of the lane that runs
 // that way, it may end short of it).
-TEST_F(StandingCarTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBack)
+TEST_F(TurnStreetTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBack)
 {
     struct Case {
         float angle; // degrees turned when the car is parked in its way
@@ -186,11 +200,9 @@ TEST_F(StandingCarTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayB
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "parked in its way at " << c.angle << " degrees, "
                                         << (c.staying ? "staying" : "going after 2 s"));
-        CVehicle* player = StandingPlayer(kOncomingLane);
-        ASSERT_NE(player, nullptr);
-        const CVehicle* car = Southbound(StreetStart(), 30.0f);
-        ASSERT_NE(car, nullptr);
-        m_kept.insert(car->m_nNumber);
+        CVehicle* player = nullptr;
+        const CVehicle* car = nullptr;
+        ASSERT_TRUE(OncomingCar(&player, &car));
         const std::uint32_t number = car->m_nNumber;
         TurnWatch watch;
         watch.number = number;
@@ -240,7 +252,7 @@ TEST_F(StandingCarTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayB
 // standing in the next lane beside its back half: 2.5 m or more from it,
 // centre to centre, to either side, that car does not keep it from turning
 // round once its wait has run out; one right beside it, 2 m off, does.
-TEST_F(StandingCarTest, ACarInTheNextLaneBesideTheTailLeavesTheHeldCarRoomToTurn)
+TEST_F(TurnStreetTest, ACarInTheNextLaneBesideTheTailLeavesTheHeldCarRoomToTurn)
 {
     struct Case {
         float beside; // metres to the held car's right, centre to centre (negative: to its left)
@@ -248,11 +260,9 @@ TEST_F(StandingCarTest, ACarInTheNextLaneBesideTheTailLeavesTheHeldCarRoomToTurn
     } const cases[] = {{2.5f, true}, {2.8f, true}, {3.0f, true}, {3.5f, true}, {-2.5f, true}, {-3.0f, true}, {2.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a car " << c.beside << " m beside the tail");
-        CVehicle* player = StandingPlayer(kOncomingLane);
-        ASSERT_NE(player, nullptr);
-        const CVehicle* car = Southbound(StreetStart(), 30.0f);
-        ASSERT_NE(car, nullptr);
-        m_kept.insert(car->m_nNumber);
+        CVehicle* player = nullptr;
+        const CVehicle* car = nullptr;
+        ASSERT_TRUE(OncomingCar(&player, &car));
         const std::uint32_t number = car->m_nNumber;
         const CVehicle* beside = nullptr;
         float heldFor = 0.0f, besideAt = -1.0f, turnedAt = -1.0f;

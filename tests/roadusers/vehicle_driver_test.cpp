@@ -4,6 +4,7 @@
 
 #include "game/CityLogic.h"
 #include "game/PlayerStats.h"
+#include "roadusers/CarTurn.h"
 #include "roadusers/DriverSteps.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
@@ -37,6 +38,10 @@ protected:
         g_CityLogic.SetScene(0, nullptr, nullptr);
         g_PlayerStats = CPlayerStats{};
         VehicleTest::TearDown();
+    }
+    static D3DXVECTOR3 Forward(const CVehicle* car)
+    {
+        return D3DXVECTOR3(car->m_matWorld._31, car->m_matWorld._32, car->m_matWorld._33);
     }
     // A car listed with the manager (the fixture frees it).
     CVehicle* Listed(int kind, D3DXVECTOR3 at = {0, 1, 0})
@@ -275,7 +280,10 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
 // or being shoved back keeps it, driving on ends it, and a car that stands
 // behind a car standing in an older hold waits no longer than that car,
 // unless it made way itself less than 20 s ago: then it waits its own time
-// and leaves no sooner than 20 s after it made way. The car ahead must stand
+// and leaves no sooner than 20 s after it made way. The player's car ahead
+// pulling away under its engine's power, however slowly, restarts the second
+// the car must stand before it leaves; pushing without rolling it does not.
+// The car ahead must stand
 // too: behind a car that moves, or that drives on behind one that moves (a
 // crossing's traffic going past), the car never leaves; behind a car in a
 // hold that does not stand held (it creeps up, or drives on) it waits its
@@ -290,6 +298,7 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         bool ahead;                 // the car ahead is on the street
         bool aheadDrivesOn = false; // behind a car that moves
         bool aheadAway = false;     // it drives off beyond the look ahead's reach
+        bool aheadPowered = false;  // the car ahead, not driven as traffic, pushes under its engine's power
     };
     struct Ahead {
         int hold;       // the car ahead's own hold
@@ -297,6 +306,8 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         float speed;    // km/h, held there
         bool drivingOn; // it drives on behind a car that moves
         float speedBefore = 0.0f; // km/h as its last update began
+        bool player = false;      // not driven as traffic (the player's car)
+        float poweredSpeed = 3.0f; // km/h it rolls at while its engine pushes it
     };
     struct Case {
         const char* what;
@@ -356,6 +367,21 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
          {HOLD_OVER, 0.0f, 0.0f, false},
          HOLD_AGAIN,
          7.0f},
+        {"standing, having made way 10 s ago",
+         {{0.0f, 0.0f, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false},
+         10.0f,
+         10.0f},
+        {"behind the player's car pulling away under power below 5 km/h for 3 s, then standing",
+         {{3.0f, 0.0f, true, false, false, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false, 0.0f, true},
+         HOLD_AGAIN,
+         6.0f},
+        {"behind the player's car pushing under power without rolling",
+         {{3.0f, 0.0f, true, false, false, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false, 0.0f, true, 0.0f},
+         HOLD_AGAIN,
+         5.0f},
         {"behind a car that drives on behind a moving car for 3 s, then stands",
          {{3.0f, 0.0f, true, true}, {0.0f, 0.0f, true}},
          {HOLD_OVER, 0.0f, 0.0f, false},
@@ -373,6 +399,8 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         const D3DXVECTOR3 aheadAt = ahead->m_vPosition;
         ahead->m_Hold.m_nState = c.ahead.hold;
         ahead->m_Hold.m_fWaited = c.ahead.waited;
+        if (c.ahead.player)
+            ahead->SetAIState(AI_STATE_NONE);
         float now = 0.0f;
         const auto drive = [&](const Step& step) {
             g_VehicleManager.m_nCars = step.ahead ? 2 : 1;
@@ -381,7 +409,8 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
                 car->m_fCameraDistance = 100.0f;
                 car->m_fSpeed = step.speed;
                 ahead->m_vPosition = aheadAt + D3DXVECTOR3(0.0f, 0.0f, step.aheadAway ? 40.0f : 0.0f);
-                ahead->m_fSpeed = step.aheadAway ? 20.0f : c.ahead.speed;
+                ahead->m_fSpeed = step.aheadAway ? 20.0f : step.aheadPowered ? c.ahead.poweredSpeed : c.ahead.speed;
+                ahead->m_Hold.m_bPowered = step.aheadPowered;
                 ahead->m_Hold.m_nDrivingOn = c.ahead.drivingOn || step.aheadDrivesOn ? 1 : 0;
                 ahead->m_Hold.m_fSpeedBefore = c.ahead.speedBefore;
                 car->DriveTraffic();
@@ -479,6 +508,125 @@ TEST_F(DriverTest, ATurnThatCannotMoveGoesTheOtherWayThenEnds)
     EXPECT_NEAR(t, 20.0f, 0.1f) << "the turn ends";
     EXPECT_EQ(car->m_nAIState, AI_STATE_TRAFFIC);
     EXPECT_EQ(car->m_Hold.m_nTurn, TURN_NONE);
+}
+
+// A car made to make way in the camera's sight, standing braked behind a car
+// 6 ahead of it: it begins its turn round (the fixture frees it).
+CVehicle* TurningCar(CVehicle* car, CVehicle* ahead)
+{
+    car->SetAIState(AI_STATE_TRAFFIC);
+    for (CVehicle* c : {car, ahead})
+        for (std::uint32_t i = 0; i < 20; ++i)
+            c->m_Route[i] = c->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 8.0f * static_cast<float>(i + 1));
+    car->m_nRoutePoints = ahead->m_nRoutePoints = 20;
+    car->m_bVisible = 1;
+    car->m_fCameraDistance = 10.0f;
+    for (int i = 0; i < 600 && car->m_nAIState == AI_STATE_TRAFFIC; ++i) {
+        car->m_fSpeed = 0.0f;
+        car->DriveTraffic();
+    }
+    return car->m_nAIState == AI_STATE_BACKOFF ? car : nullptr;
+}
+
+// A police car turning round to make way takes up the chase within a second
+// of the player becoming wanted near it, as it does from traffic; a traffic
+// car goes on turning.
+TEST_F(DriverTest, APoliceCarInItsTurnTakesUpTheChase)
+{
+    for (const int kind : {VEHICLE_POLICE, VEHICLE_TRAFFIC}) {
+        SCOPED_TRACE(kind == VEHICLE_POLICE ? "police" : "traffic");
+        CVehicle* player = Player();
+        player->m_vPosition = D3DXVECTOR3(10.0f, 1.0f, 0.0f);
+        CVehicle* car = Listed(kind);
+        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+        for (int i = 0; i < 30; ++i) // well into its turn
+            car->BackOff();
+        g_PlayerStats.m_fCriminalLevel = 1.0f;
+        int frames = 0;
+        for (; frames < 60 && car->m_nAIState == AI_STATE_BACKOFF; ++frames)
+            car->BackOff();
+        EXPECT_EQ(car->m_nAIState, kind == VEHICLE_POLICE ? AI_STATE_PURSUIT : AI_STATE_BACKOFF);
+        g_PlayerStats = CPlayerStats{};
+        g_VehicleManager.m_nCars = 0;
+    }
+}
+
+// A turn at its time bound with the car still rolling backwards brakes
+// first and ends only once the car has stopped. Once it has ended, a car
+// held behind the turned car waits its own full time: the turned car hands
+// no wait on.
+TEST_F(DriverTest, ATurnEndsStoppedAndHandsNoWaitOn)
+{
+    CVehicle* car = Listed(VEHICLE_TRAFFIC);
+    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+    car->m_Hold.m_fTurnAll = TURN_MOST;
+    for (int i = 0; i < 30; ++i) {
+        car->m_fSpeed = -8.0f;
+        car->BackOff();
+        ASSERT_EQ(car->m_nAIState, AI_STATE_BACKOFF) << "it ended its turn rolling backwards";
+        EXPECT_EQ(car->m_bHandBrake, 1) << "it does not brake";
+    }
+    car->m_fSpeed = 0.0f;
+    car->BackOff();
+    ASSERT_EQ(car->m_nAIState, AI_STATE_TRAFFIC) << "stopped, the turn ends";
+
+    // Behind it now, out of sight, a car stands held.
+    g_VehicleManager.m_nCars = 1;
+    g_VehicleManager.m_Cars[0] = car;
+    CVehicle* behind = Listed(VEHICLE_TRAFFIC, car->m_vPosition - Forward(car) * 6.0f);
+    behind->SetAIState(AI_STATE_TRAFFIC);
+    const D3DXVECTOR3 ahead = Forward(car);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        behind->m_Route[i] = behind->m_vPosition + ahead * (8.0f * static_cast<float>(i + 1));
+    behind->m_nRoutePoints = 20;
+    float t = 0.0f;
+    for (; t < 10.0f && behind->m_bAlive; t += kDt) {
+        car->m_fSpeed = behind->m_fSpeed = 0.0f;
+        car->m_Hold.m_fSpeedBefore = 0.0f;
+        behind->m_bVisible = 0;
+        behind->m_fCameraDistance = 100.0f;
+        behind->DriveTraffic();
+    }
+    EXPECT_FALSE(behind->m_bAlive) << "it left";
+    EXPECT_GE(t, 5.0f) << "it took on the turned car's wait";
+}
+
+// A car backing off because it is stuck stops short of a car behind it, the
+// farther the faster it goes back, and within 20 s of its own turn round it
+// reverses no faster than the turn does; otherwise it backs off at full
+// reverse.
+TEST_F(DriverTest, ABackOffStopsShortOfACarBehindAndSoonAfterATurnGoesGently)
+{
+    struct Case {
+        const char* what;
+        float behind;    // metres to a car behind it, centre to centre (0: none)
+        float sinceTurn; // seconds since its turn round ended
+        float speed;     // km/h
+        bool braked;
+    } const cases[] = {
+        {"nothing behind, no turn lately, standing", 0.0f, HOLD_AGAIN, 0.0f, false},
+        {"nothing behind, no turn lately, at 14 km/h backwards", 0.0f, HOLD_AGAIN, -14.0f, false},
+        {"nothing behind, 5 s after a turn, at 14 km/h backwards", 0.0f, 5.0f, -14.0f, true},
+        {"nothing behind, 5 s after a turn, at 6 km/h backwards", 0.0f, 5.0f, -6.0f, false},
+        {"a car right behind, standing", 5.0f, HOLD_AGAIN, 0.0f, true},
+        {"a car right behind, at 6 km/h backwards", 5.0f, HOLD_AGAIN, -6.0f, true},
+        {"a car 7 m behind, standing", 7.0f, HOLD_AGAIN, 0.0f, false},
+        {"a car 7 m behind, at 20 km/h backwards", 7.0f, HOLD_AGAIN, -20.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        car->SetAIState(AI_STATE_BACKOFF);
+        car->m_Hold.m_fSinceMadeWay = c.sinceTurn;
+        if (c.behind > 0.0f)
+            Listed(VEHICLE_TRAFFIC, car->m_vPosition - D3DXVECTOR3(0.0f, 0.0f, c.behind));
+        car->m_fSpeed = c.speed;
+        car->BackOff();
+        EXPECT_EQ(car->m_bHandBrake != 0, c.braked);
+        EXPECT_EQ(car->m_fBrakeTarget, 100.0f) << "the full brake: reverse force from a standstill";
+        g_VehicleManager.m_nCars = 0;
+    }
 }
 
 // A police car held in a queue that takes up the chase leaves the queue's
