@@ -9,11 +9,15 @@
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
 #include "objects/ContactHooks.h"
+#include "objects/ParticleEffects.h"
+#include "objects/WaterCircles.h"
 #include "roadusers/CarTurn.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 #include "shell/Settings.h"
 #include "shell/VectorHelpers.h"
+#include "roadusers/RaceOffer.h"
+#include "support/MakeWayCount.h"
 #include "world/Landscape.h"
 
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -70,7 +75,7 @@ protected:
         ASSERT_EQ(landscape, 1);
         ASSERT_EQ(density, 1);
         g_Landscape.Update();
-        g_Game.m_pCamera = &g_Game.m_Cameras[0];
+        FreshStreet();
         m_savedTraffic = g_nTraffic;
         g_nTraffic = 2;
         g_PlayerStats = CPlayerStats{};
@@ -91,9 +96,25 @@ protected:
         // spawning pedestrians and cars under the next test's feet.
         std::memset(g_VehicleManager.m_DensityMap, 0, sizeof g_VehicleManager.m_DensityMap);
         g_nTraffic = m_savedTraffic;
-        for (int* key : {&g_bActAccelerate, &g_bActTurnLeft, &g_bActTurnRight, &g_bActBrake})
+        g_pRaceOfferSeed = m_offerSeed;
+        for (int* key : {&g_bActAccelerate, &g_bActTurnLeft, &g_bActTurnRight, &g_bActBrake, &g_bActHandBrake})
             *key = 0;
         VehicleTest::TearDown();
+    }
+    // What a new game starts afresh and a test would otherwise take over
+    // from the one before: the camera's place and motion (a car far from the
+    // camera drives without its physics), the effects' pools (a full pool
+    // starts no puff, so the frames draw fewer numbers from the shared
+    // generator) and the race offer's seed, which the game takes from the
+    // clock.
+    void FreshStreet()
+    {
+        g_Game.m_pCamera = &g_Game.m_Cameras[0];
+        g_Game.m_pCamera->ResetMotion();
+        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        g_ParticleEffects.Reset();
+        g_WaterCircles.Reset();
+        g_pRaceOfferSeed = [] { return 7u; };
     }
     static void Frame(float dt)
     {
@@ -137,7 +158,10 @@ protected:
         return player;
     }
 
+    static std::vector<float> DriveStopAndGo(int seconds, MakeWayCount& ways);
+
     int m_savedTraffic = 1;
+    std::uint32_t (*const m_offerSeed)() = g_pRaceOfferSeed;
 };
 
 // A street car on the sample city standing at `at` facing along `heading`,
