@@ -49,6 +49,25 @@ void ResetWheels(btRaycastVehicle* vehicle)
         vehicle->getWheelInfo(i).m_raycastInfo.m_suspensionLength = 0.0f;
 }
 
+// A wheel just added holds only its build figures: what the physics step
+// writes (the ray's hit, the skid, the suspension's force) is left as the
+// memory held before. A car out of the physics world, whose wheels no step
+// reaches, reads it every frame: its wheels stand at rest off the ground,
+// not skidding, until the first step.
+void SettleNewWheels(btRaycastVehicle* vehicle)
+{
+    ResetWheels(vehicle);
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+        btWheelInfo& wheel = vehicle->getWheelInfo(i);
+        wheel.m_raycastInfo.m_contactPointWS = wheel.m_raycastInfo.m_hardPointWS;
+        wheel.m_raycastInfo.m_isInContact = false;
+        wheel.m_raycastInfo.m_groundObject = nullptr;
+        wheel.m_skidInfo = 1.0f;
+        wheel.m_wheelsSuspensionForce = 0.0f;
+        wheel.m_clientInfo = nullptr;
+    }
+}
+
 // Draws a factor 0.8 .. 1.0 for a rival's base figures.
 float RivalFactor()
 {
@@ -227,6 +246,7 @@ void CVehicle::BuildPhysics(float mass, const D3DXVECTOR3* pos, const D3DXVECTOR
             info.m_frictionSlip = i < 2 ? m_fFrontGrip : m_fRearGrip;
             info.m_rollInfluence = i < 2 ? m_fFrontRollInfluence : m_fRearRollInfluence;
         }
+        SettleNewWheels(m_pRaycastVehicle);
     } else {
         if (btMotionState* motion = m_pRigidBody->getMotionState()) {
             auto* state = static_cast<btDefaultMotionState*>(motion);

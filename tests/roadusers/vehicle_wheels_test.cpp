@@ -392,6 +392,28 @@ TEST_F(WheelsTest, RunningTrickSceneIsNotRestarted)
     EXPECT_EQ(g_CityLogic.m_pCar, nullptr);
 }
 
+// A car made out of the physics world, as the spawner makes one away from
+// the camera, has wheels no physics step has reached. Bullet leaves what its
+// step writes unset in a new wheel (a memory checker flags every read of
+// it); the car's wheels stand at rest under it all the same, off the ground
+// and out of the water below, and leave the body still.
+TEST_F(WheelsTest, WheelsNoStepHasReachedStandUnderTheCar)
+{
+    const D3DXVECTOR3 at(10.0f, 1.0f, 0.0f);
+    CVehicle* car = Spawned(VEHICLE_TRAFFIC, "Data/Vehicles/01/Main.obj", at);
+    ASSERT_NE(car->m_pRaycastVehicle, nullptr);
+    ASSERT_EQ(car->m_bPhysicsActive, 0);
+    car->m_fSpeed = 30.0f;
+    car->UpdateWheels();
+    EXPECT_EQ(car->m_nWheelsInContact, 0);
+    EXPECT_EQ(car->m_nWheelsInWater, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(car->m_WheelMatrices[i]._42, at.y, 1.5f) << "wheel " << i;
+        EXPECT_EQ(car->m_pSkidMark[i], nullptr) << "wheel " << i;
+    }
+    EXPECT_EQ(car->m_pRigidBody->getAngularVelocity().length2(), 0.0f);
+}
+
 TEST_F(WheelsTest, CarWithoutRaycastVehicleSkipsTheStep)
 {
     CVehicle bare;
