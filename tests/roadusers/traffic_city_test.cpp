@@ -6,6 +6,8 @@
 #include "game/PlayerStats.h"
 #include "graphics/WorldCamera.h"
 #include "objects/ContactHooks.h"
+#include "objects/ParticleEffects.h"
+#include "objects/WaterCircles.h"
 #include "roadusers/RaceOffer.h"
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
@@ -44,7 +46,7 @@ protected:
         ASSERT_EQ(landscape, 1);
         ASSERT_EQ(density, 1);
         g_Landscape.Update();
-        g_Game.m_pCamera = &g_Game.m_Cameras[0];
+        FreshStreet();
         m_savedTraffic = g_nTraffic;
         g_nTraffic = 2;
         g_PlayerStats = CPlayerStats{};
@@ -65,9 +67,25 @@ protected:
         // spawning pedestrians and cars under the next test's feet.
         std::memset(g_VehicleManager.m_DensityMap, 0, sizeof g_VehicleManager.m_DensityMap);
         g_nTraffic = m_savedTraffic;
-        for (int* key : {&g_bActAccelerate, &g_bActTurnLeft, &g_bActTurnRight, &g_bActBrake})
+        g_pRaceOfferSeed = m_offerSeed;
+        for (int* key : {&g_bActAccelerate, &g_bActTurnLeft, &g_bActTurnRight, &g_bActBrake, &g_bActHandBrake})
             *key = 0;
         VehicleTest::TearDown();
+    }
+    // What a new game starts afresh and a test would otherwise take over
+    // from the one before: the camera's place and motion (a car far from the
+    // camera drives without its physics), the effects' pools (a full pool
+    // starts no puff, so the frames draw fewer numbers from the shared
+    // generator) and the race offer's seed, which the game takes from the
+    // clock.
+    void FreshStreet()
+    {
+        g_Game.m_pCamera = &g_Game.m_Cameras[0];
+        g_Game.m_pCamera->ResetMotion();
+        LookFrom(StreetStart(), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+        g_ParticleEffects.Reset();
+        g_WaterCircles.Reset();
+        g_pRaceOfferSeed = [] { return 7u; };
     }
     static void Frame(float dt)
     {
@@ -111,7 +129,10 @@ protected:
         return player;
     }
 
+    static std::vector<float> DriveStopAndGo(int seconds, test::MakeWayCount& ways);
+
     int m_savedTraffic = 1;
+    std::uint32_t (*const m_offerSeed)() = g_pRaceOfferSeed;
 };
 
 // One attempt every 0.1 s of real time: a few frames of 0.1 s each.
@@ -334,26 +355,40 @@ TEST_F(TrafficCityTest, PlayerDrivesAmongTrafficThatComesAndGoes)
     EXPECT_GT(farthest, 30.0f) << "the keys drive the player's car";
 }
 
+void PressKeys(const test::DriveKeys& keys)
+{
+    g_bActAccelerate = keys.down[test::DRIVE_ACCELERATE];
+    g_bActBrake = keys.down[test::DRIVE_BRAKE];
+    g_bActTurnLeft = keys.down[test::DRIVE_LEFT];
+    g_bActTurnRight = keys.down[test::DRIVE_RIGHT];
+    g_bActHandBrake = keys.down[test::DRIVE_HAND_BRAKE];
+}
+
+// Where every listed car stands, x and z after another.
+std::vector<float> ListedPlaces()
+{
+    std::vector<float> places;
+    for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars; ++i)
+        for (float c : {g_VehicleManager.m_Cars[i]->m_vPosition.x, g_VehicleManager.m_Cars[i]->m_vPosition.z})
+            places.push_back(c);
+    return places;
+}
+
 // The player drives round the sample city's street grid among full traffic,
-// stopping and going as in a jam: 5 s driving, 4 s standing, for three
-// minutes, the camera behind the car. Every car that makes way does so while
-// it stands held behind a car that stands too, never while it or the car
-// ahead drives on; a car that turned round in sight does so at a driver's
-// pace and seldom makes way again soon after.
-TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
+// stopping and going as in a jam: 5 s driving, 4 s standing, the camera
+// behind the car, the generator on a fixed seed. Returns where every listed
+// car stands at the end (none without the player's car).
+std::vector<float> TrafficCityTest::DriveStopAndGo(int seconds, test::MakeWayCount& ways)
 {
     CVehicle* player = g_VehicleManager.CreatePlayerCar(nullptr, nullptr, nullptr);
-    ASSERT_NE(player, nullptr);
+    if (!player)
+        return {};
     const D3DXVECTOR3 corners[] = {
         {104.0f, 17.0f, -1104.0f}, {104.0f, 17.0f, -384.0f}, {464.0f, 17.0f, -384.0f}, {464.0f, 17.0f, -1104.0f}};
     std::vector<D3DXVECTOR3> route(test::DRIVER_MAX_POINTS);
     int points = 0, next = 0, corner = 0;
     std::srand(7);
-    std::uint32_t (*const clockSeed)() = g_pRaceOfferSeed;
-    g_pRaceOfferSeed = [] { return 7u; };
-    test::MakeWayCount ways;
-    const float dt = 1.0f / 50.0f;
-    for (int frame = 0; frame < 180 * 50; ++frame) {
+    for (int frame = 0; frame < seconds * 50; ++frame) {
         if (next >= points - 1) {
             points = test::PlanRoadRoute(player->m_vPosition, corners[corner], route.data(), test::DRIVER_MAX_POINTS);
             corner = (corner + 1) % 4;
@@ -363,14 +398,9 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
             ++next;
         const bool driving = frame % (9 * 50) < 5 * 50;
         const D3DXVECTOR3 target = points > 0 ? route[std::size_t(next)] : player->m_vPosition;
-        const test::DriveKeys keys = test::DecideKeys(test::ViewOf(*player), target, driving ? 30.0f : 0.0f);
-        g_bActAccelerate = keys.down[test::DRIVE_ACCELERATE];
-        g_bActBrake = keys.down[test::DRIVE_BRAKE];
-        g_bActTurnLeft = keys.down[test::DRIVE_LEFT];
-        g_bActTurnRight = keys.down[test::DRIVE_RIGHT];
-        g_bActHandBrake = keys.down[test::DRIVE_HAND_BRAKE];
+        PressKeys(test::DecideKeys(test::ViewOf(*player), target, driving ? 30.0f : 0.0f));
         ways.Look();
-        Frame(dt);
+        Frame(1.0f / 50.0f);
         g_Game.StepPhysics();
         player->Update();
         LookFrom(player->m_vPosition, Forward(player));
@@ -378,8 +408,17 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
         for (std::uint32_t i = 1; i < g_VehicleManager.m_nCars; ++i)
             g_VehicleManager.m_Cars[i]->m_bVisible = 1;
     }
-    g_bActHandBrake = 0;
-    g_pRaceOfferSeed = clockSeed;
+    return ListedPlaces();
+}
+
+// Three minutes of stop and go. Every car that makes way does so while it
+// stands held behind a car that stands too, never while it or the car ahead
+// drives on; a car that turned round in sight does so at a driver's pace and
+// seldom makes way again soon after.
+TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
+{
+    test::MakeWayCount ways;
+    ASSERT_FALSE(DriveStopAndGo(180, ways).empty());
     std::printf("stop and go: %d cars made way (%d left, %d turned round); the car ahead stood in %d, moved in %d, "
                 "none in %d; %d made way again within 20 s; fastest reverse %.1f km/h\n",
                 ways.Total(), ways.Left(), ways.Turned(), ways.Blocker(test::BLOCKER_STANDING),
@@ -391,6 +430,56 @@ TEST_F(TrafficCityTest, StopAndGoAmongTrafficMakesWayOnlyBehindStandingCars)
     EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0) << "a car made way while the car ahead of it drove away";
     EXPECT_LE(10 * ways.Again(), ways.Total()) << "cars made way again within 20 s";
     EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
+}
+
+// What a test may leave behind in the game's globals.
+struct Leftovers {
+    const char* what;
+    D3DXVECTOR3 eye; // the camera's, looking along x
+    int cameraMode;
+    bool poolsFull; // the effects' pools, else empty
+    unsigned seed;  // the generator's
+};
+
+void LeaveBehind(const Leftovers& left)
+{
+    CWorldCamera& camera = g_Game.m_Cameras[0];
+    camera.m_nMode = left.cameraMode;
+    camera.m_vEye = left.eye;
+    camera.m_vTarget = left.eye + D3DXVECTOR3(10.0f, 0.0f, 0.0f);
+    g_ParticleEffects.Reset();
+    g_WaterCircles.Reset();
+    const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f), still(0.0f, 0.0f, 0.0f);
+    const D3DXCOLOR4 grey{0.5f, 0.5f, 0.5f, 0.5f};
+    for (int i = 0; left.poolsFull && i < PARTICLES_PER_POOL; ++i)
+        g_ParticleEffects.AddDust(&at, &still, 1.0f, 1.0f, 1.0f, &grey);
+    for (int i = 0; left.poolsFull && i < WATER_RINGS; ++i)
+        g_WaterCircles.SpawnRing(&at);
+    std::srand(left.seed);
+}
+
+// A street plays the same in every test, whatever the test before left: a
+// stretch of stop and go on a fresh street ends with the same cars at the
+// same places and as many make-ways after any leftovers.
+TEST_F(TrafficCityTest, StopAndGoPlaysTheSameWhateverTheTestBeforeLeft)
+{
+    const Leftovers leftovers[] = {
+        {"the camera far off in a driving view, the pools full", {-500.0f, 40.0f, 500.0f}, 1, true, 12345u},
+        {"the camera at the street start in free flight, the pools empty", {218.0f, 20.0f, -738.0f}, 0, false, 1u},
+    };
+    std::vector<float> placed[2];
+    int made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TearDown();
+        LeaveBehind(leftovers[i]);
+        SetUp();
+        test::MakeWayCount ways;
+        placed[i] = DriveStopAndGo(40, ways);
+        made[i] = ways.Total();
+    }
+    ASSERT_FALSE(placed[0].empty());
+    EXPECT_EQ(placed[1], placed[0]) << "after " << leftovers[1].what << " as after " << leftovers[0].what;
+    EXPECT_EQ(made[1], made[0]);
 }
 
 // A street car on the sample city standing at `at` facing along `heading`,
