@@ -86,9 +86,12 @@ bool GetsGoing(const CVehicle& car)
 
 bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car)
 {
+    if (!GetsGoing(ahead))
+        return false;
+    if (ahead.m_nAIState == AI_STATE_TRAFFIC)
+        return true; // freed, its way is clear: it passes the car behind, whichever way it faces
     const D3DXVECTOR3 away = ahead.m_vPosition - car.m_vPosition;
-    const float along = ahead.m_matWorld._31 * away.x + ahead.m_matWorld._32 * away.y + ahead.m_matWorld._33 * away.z;
-    return along > 0.0f && GetsGoing(ahead);
+    return ahead.m_matWorld._31 * away.x + ahead.m_matWorld._32 * away.y + ahead.m_matWorld._33 * away.z > 0.0f;
 }
 
 std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last)

@@ -34,8 +34,8 @@
 // nothing) because the car ahead of it moved off or went, and any other car
 // (the player's) while it pulls away under its own power; a car behind one
 // that gets going gets going too, HOLD_CHAIN cars down a queue at the most.
-// Only a car facing away from the car behind counts: one pushing at it
-// head-on does not clear its way.
+// The player's car counts only facing away from the car behind: pushing at
+// it head-on does not clear its way.
 // Speed alone does not tell: a freed car stands a moment before it rolls,
 // and the player's car pulls away slower than HOLD_SPEED at first. Getting
 // going neither ends a hold nor stops a car standing held: a freed car that
@@ -159,8 +159,9 @@ bool PullsAway(const CVehicle& car);
 // behind restarts its standing second while this is 1 to HOLD_CHAIN - 1.
 std::int32_t Going(const CVehicle& car);
 bool GetsGoing(const CVehicle& car);
-// The car ahead gets going and faces away from the car behind it: a car
-// pushing towards it head-on does not clear its way.
+// The car ahead gets going, and if it is not driven as traffic, faces away
+// from the car behind it: the player's car pushing towards it head-on does
+// not clear its way (a street car freed to go has a clear way ahead of it).
 bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car);
 // The count a car driven as traffic keeps, behind its last blocker (null
 // when that car is gone or there never was one): n + 1 behind a car getting

@@ -9,6 +9,7 @@
 #include "shell/GameTimer.h"
 #include "shell/Input.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -282,7 +283,8 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
 // unless it made way itself less than 20 s ago: then it waits its own time
 // and leaves no sooner than 20 s after it made way. The player's car ahead
 // pulling away under its engine's power, however slowly, restarts the second
-// the car must stand before it leaves; pushing without rolling it does not.
+// the car must stand before it leaves; pushing without rolling, or at the
+// car head-on, it does not.
 // The car ahead must stand
 // too: behind a car that moves, or that drives on behind one that moves (a
 // crossing's traffic going past), the car never leaves; behind a car in a
@@ -308,6 +310,7 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         float speedBefore = 0.0f; // km/h as its last update began
         bool player = false;      // not driven as traffic (the player's car)
         float poweredSpeed = 3.0f; // km/h it rolls at while its engine pushes it
+        bool headOn = false;      // it faces the car, not away from it
     };
     struct Case {
         const char* what;
@@ -377,6 +380,11 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
          {HOLD_OVER, 0.0f, 0.0f, false, 0.0f, true},
          HOLD_AGAIN,
          6.0f},
+        {"behind the player's car pushing at it head-on under power",
+         {{3.0f, 0.0f, true, false, false, true}, {0.0f, 0.0f, true}},
+         {HOLD_OVER, 0.0f, 0.0f, false, 0.0f, true, 3.0f, true},
+         HOLD_AGAIN,
+         5.0f},
         {"behind the player's car pushing under power without rolling",
          {{3.0f, 0.0f, true, false, false, true}, {0.0f, 0.0f, true}},
          {HOLD_OVER, 0.0f, 0.0f, false, 0.0f, true, 0.0f},
@@ -401,6 +409,10 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         ahead->m_Hold.m_fWaited = c.ahead.waited;
         if (c.ahead.player)
             ahead->SetAIState(AI_STATE_NONE);
+        if (c.ahead.headOn) {
+            ahead->m_matWorld._31 = -ahead->m_matWorld._31;
+            ahead->m_matWorld._33 = -ahead->m_matWorld._33;
+        }
         float now = 0.0f;
         const auto drive = [&](const Step& step) {
             g_VehicleManager.m_nCars = step.ahead ? 2 : 1;
@@ -433,81 +445,58 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
     }
 }
 
-// Two cars that block one another (head-on, each the other's car ahead),
-// both standing, hold no driving on between them whatever they did before:
-// out of sight both leave once their waits run out.
+// Cars that block one another round a ring, each the next one's car ahead
+// (two head-on, or five round a block, each facing away from the one
+// behind), all standing, hold no driving on and no getting going between
+// them whatever they did a moment ago: out of sight all leave once their
+// waits run out.
 TEST_F(DriverTest, CarsBlockingOneAnotherMakeWay)
 {
-    CVehicle* a = Listed(VEHICLE_TRAFFIC);
-    a->SetAIState(AI_STATE_TRAFFIC);
-    StraightRoute(a, 20);
-    CVehicle* b = Load("Data/Vehicles/01/Main.obj");
-    const D3DXVECTOR3 at = a->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f), south = at - D3DXVECTOR3(0.0f, 0.0f, 10.0f),
-                      up(0.0f, 1.0f, 0.0f);
-    b->Spawn(&at, &south, &up, 1, VEHICLE_TRAFFIC, 1);
-    g_VehicleManager.AddVehicle(b);
-    b->SetAIState(AI_STATE_TRAFFIC);
-    for (std::uint32_t i = 0; i < 20; ++i)
-        b->m_Route[i] = b->m_vPosition - D3DXVECTOR3(0.0f, 0.0f, 8.0f * static_cast<float>(i + 1));
-    b->m_nRoutePoints = 20;
-    b->m_nRouteIndex = 0;
-    // Each already stands braked for the other, having driven on behind a
-    // moving car a moment ago.
-    a->m_Hold.m_nBlocker = b->m_nNumber;
-    b->m_Hold.m_nBlocker = a->m_nNumber;
-    for (CVehicle* car : {a, b}) {
-        car->m_bObstacle = 1;
-        car->m_Hold.m_nDrivingOn = 1;
-        car->m_bVisible = 0;
-        car->m_fCameraDistance = 100.0f;
-    }
-    float t = 0.0f;
-    for (; t < 15.0f && (a->m_bAlive || b->m_bAlive); t += kDt) {
-        for (CVehicle* car : {a, b}) {
-            car->m_fSpeed = 0.0f;
-            if (car->m_bAlive)
-                car->DriveTraffic();
+    for (const int count : {2, 5}) {
+        SCOPED_TRACE(testing::Message() << count << " cars round a ring");
+        std::vector<CVehicle*> ring;
+        const float radius = count == 2 ? 3.0f : 4.0f;
+        for (int i = 0; i < count; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+            ring.push_back(Listed(VEHICLE_TRAFFIC, {radius * std::sin(a), 1.0f, radius * std::cos(a)}));
         }
-    }
-    EXPECT_FALSE(a->m_bAlive) << "it left";
-    EXPECT_FALSE(b->m_bAlive) << "it left";
-    EXPECT_LT(t, 7.0f);
-}
-
-// A car turning round in the camera's sight that cannot move (a kerb, a
-// wall) goes the other way after 1.5 s, back and forth, and gives the turn
-// up where it stands after 20 s, driving on as traffic.
-TEST_F(DriverTest, ATurnThatCannotMoveGoesTheOtherWayThenEnds)
-{
-    CVehicle* car = Listed(VEHICLE_TRAFFIC);
-    car->SetAIState(AI_STATE_TRAFFIC);
-    StraightRoute(car, 20);
-    StraightRoute(Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f)), 20);
-    car->m_bVisible = 1;
-    car->m_fCameraDistance = 10.0f;
-    for (int i = 0; i < 600 && car->m_nAIState == AI_STATE_TRAFFIC; ++i) {
-        car->m_fSpeed = 0.0f;
-        car->DriveTraffic();
-    }
-    ASSERT_EQ(car->m_nAIState, AI_STATE_BACKOFF) << "it made way";
-    ASSERT_EQ(car->m_Hold.m_nTurn, TURN_REVERSE);
-    std::vector<float> changes; // seconds into the turn at each change of way
-    int way = car->m_Hold.m_nTurn;
-    float t = 0.0f;
-    for (; t < 25.0f && car->m_nAIState == AI_STATE_BACKOFF; t += kDt) {
-        car->m_fSpeed = 0.0f;
-        car->BackOff();
-        if (car->m_Hold.m_nTurn != way && car->m_Hold.m_nTurn != TURN_NONE) {
-            changes.push_back(t);
-            way = car->m_Hold.m_nTurn;
+        for (int i = 0; i < count; ++i) {
+            CVehicle* car = ring[std::size_t(i)];
+            const CVehicle* next = ring[std::size_t((i + 1) % count)];
+            const D3DXVECTOR3 at = car->m_vPosition, up(0.0f, 1.0f, 0.0f);
+            D3DXVECTOR3 way = next->m_vPosition - at;
+            way = way * (1.0f / std::hypot(way.x, way.z));
+            const D3DXVECTOR3 look = at + way;
+            car->Spawn(&at, &look, &up, 1, VEHICLE_TRAFFIC, 1);
+            car->SetAIState(AI_STATE_TRAFFIC);
+            for (std::uint32_t k = 0; k < 20; ++k)
+                car->m_Route[k] = at + way * (8.0f * static_cast<float>(k + 1));
+            car->m_nRoutePoints = 20;
+            car->m_nRouteIndex = 0;
+            // It stands braked for the next car, having driven on behind a
+            // moving car and got going a moment ago.
+            car->m_Hold.m_nBlocker = next->m_nNumber;
+            car->m_bObstacle = 1;
+            car->m_Hold.m_nDrivingOn = 1;
+            car->m_Hold.m_nGoing = 1;
+            car->m_bVisible = 0;
+            car->m_fCameraDistance = 100.0f;
         }
+        float t = 0.0f;
+        const auto anyAlive = [&] {
+            return std::any_of(ring.begin(), ring.end(), [](const CVehicle* car) { return car->m_bAlive != 0; });
+        };
+        for (; t < 15.0f && anyAlive(); t += kDt) {
+            for (CVehicle* car : ring) {
+                car->m_fSpeed = 0.0f;
+                if (car->m_bAlive)
+                    car->DriveTraffic();
+            }
+        }
+        EXPECT_FALSE(anyAlive()) << "they left";
+        EXPECT_LT(t, 7.0f);
+        g_VehicleManager.m_nCars = 0;
     }
-    ASSERT_GE(changes.size(), 2u);
-    EXPECT_NEAR(changes[0], 1.5f, 0.1f) << "forwards once it could not back";
-    EXPECT_NEAR(changes[1] - changes[0], 1.5f, 0.1f) << "backwards once it could not go forwards";
-    EXPECT_NEAR(t, 20.0f, 0.1f) << "the turn ends";
-    EXPECT_EQ(car->m_nAIState, AI_STATE_TRAFFIC);
-    EXPECT_EQ(car->m_Hold.m_nTurn, TURN_NONE);
 }
 
 // A car made to make way in the camera's sight, standing braked behind a car

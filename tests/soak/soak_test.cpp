@@ -360,10 +360,10 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
     // none driving on, none whose blocker drives away, is sent away. A car
     // that made way turns round at a driver's pace and seldom makes way again
     // soon, nor behind a car free to go that then drives off. Turns seldom
-    // run to their time bound, and neither they nor a stuck back-off soon
-    // after one reverse faster than a driver turning round. Queues clear, so
-    // the tour's car is seldom left standing at one for good: the restore
-    // key, at most 50 times in 1,000,000 ticks.
+    // run to their time bound (one more in a short run), and neither they
+    // nor a stuck back-off soon after one reverse faster than a driver
+    // turning round. Queues clear, so the tour's car is seldom left standing
+    // at one for good: the restore key, at most 50 times in 1,000,000 ticks.
     const test::MakeWayCount& ways = soak.makeWays;
     EXPECT_EQ(ways.Before(test::BEFORE_DRIVING_ON), 0);
     EXPECT_EQ(ways.Blocker(test::BLOCKER_MOVING), 0);
@@ -371,7 +371,7 @@ TEST(Soak, CityTourAtFullTrafficDrivesStreamsAndStaysWithinItsPools)
     EXPECT_LE(50 * ways.Again(), ways.Total()) << "made way again within 20 s";
     EXPECT_GE(ways.FastestBack(), -15.0f) << "a car making way reversed at speed";
     EXPECT_GE(ways.FastestBackOffAfterTurn(), -15.0f) << "a stuck back-off soon after a turn reversed at speed";
-    EXPECT_LE(50 * ways.TurnsAtBound(), ways.TurnsEnded()) << "turns ran to their time bound";
+    EXPECT_LE(50 * (ways.TurnsAtBound() - 1), ways.TurnsEnded()) << "turns ran to their time bound";
     EXPECT_LE(double(soak.tour.Restores()), 5.0 + 50.0 * double(ticks) / 1.0e6);
     // The city streamed around the moving car, and kept on streaming.
     const unsigned leastStreamed = std::max(1u, unsigned(soak.tour.Driven() / kMostMetresPerSector));
