@@ -2,6 +2,7 @@
 // in the sea beyond the southern street, where no road leads on and the
 // game only lets the camera circle it, is put back on the road with the
 // restore key and the tour drives on, in every stretch after it.
+#include "game/PlayerStats.h"
 #include "platform/InputTape.h"
 #include "roadusers/Vehicle.h"
 #include "support/CityTour.h"
@@ -54,6 +55,39 @@ TEST_F(PlayTape, CityTourPutsACarThatSankBackOnTheRoadAndDrivesOn)
     EXPECT_GE(stretches.LeastDriven(), kLeastTourStretch)
         << "stretch " << stretches.Least() << " after the car sank stood; it drove " << tour.Driven() << " m in all";
     EXPECT_GT(g_TapeEnd.carPosition.y, waterLevel + 2.0f) << "the car ended in the water";
+}
+
+// With the police making an arrest at the car (the arrest timer running), a
+// car standing in the sea is left to them as on land: the tour does not
+// press the restore key a second after it sank, as it does with no arrest.
+TEST_F(PlayTape, CityTourWaitsInTheSeaForAnArrest)
+{
+    for (const bool arrest : {false, true}) {
+        SCOPED_TRACE(arrest ? "an arrest under way" : "no arrest");
+        test::CityTour tour;
+        unsigned sankAt = 0;
+        int restoresBy = -1;
+        m_script = [&](unsigned frame, HWND window) {
+            if (sankAt && arrest)
+                g_PlayerStats.m_fArrestTimer = 0.5f;
+            tour.Step(window);
+            if (!sankAt && tour.Driven() > 50.0f && test::PlayerInControl()) {
+                sankAt = frame;
+                g_pPlayerVehicle->ResetToRoad(&kOutAtSea, &kFurtherOut);
+                plat::EndTapeAt(frame + 300); // 6 s
+            }
+            if (sankAt)
+                restoresBy = tour.Restores();
+        };
+        ASSERT_TRUE(Play("drive_sample.tape"));
+        ASSERT_NE(sankAt, 0u) << "the tour never drove";
+        if (arrest) {
+            EXPECT_EQ(restoresBy, 0) << "the tour took the car from the police";
+        } else {
+            EXPECT_GE(restoresBy, 1) << "the tour left a sunk car in the sea";
+        }
+        g_PlayerStats.m_fArrestTimer = 0.0f;
+    }
 }
 
 } // namespace
