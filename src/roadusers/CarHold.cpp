@@ -94,9 +94,9 @@ bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car)
     return ahead.m_matWorld._31 * away.x + ahead.m_matWorld._32 * away.y + ahead.m_matWorld._33 * away.z > 0.0f;
 }
 
-std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last)
+std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last, bool lastGoingAway)
 {
-    if (last && GetsGoingAway(*last, car))
+    if (lastGoingAway)
         return Going(*last) + 1;
     return !car.m_bObstacle && (!last || Moves(*last)) ? 1 : 0;
 }
@@ -106,11 +106,12 @@ HoldLook LookAtHold(const CVehicle& car)
     const CVehicle* last = LastBlocker(car);
     const CVehicle* blocker = car.m_bObstacle ? last : nullptr; // HoldBlocker, looked up once
     const bool held = StandsHeld(car, blocker);
+    const bool lastGoingAway = last && GetsGoingAway(*last, car);
     return {held,
             DrivingOn(car, blocker),
             last && Moves(*last),
-            last && GetsGoingAway(*last, car),
-            GoingBehind(car, last),
+            lastGoingAway,
+            GoingBehind(car, last, lastGoingAway),
             held ? QueueWait(blocker->m_Hold) : 0.0f};
 }
 

@@ -164,12 +164,12 @@ bool GetsGoing(const CVehicle& car);
 // not clear its way (a street car freed to go has a clear way ahead of it).
 bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car);
 // The count a car driven as traffic keeps, behind its last blocker (null
-// when that car is gone or there never was one): n + 1 behind a car getting
-// going at n; else 1 when it is free to go (its look ahead finds nothing)
+// when that car is gone or there never was one; `lastGoingAway` is
+// GetsGoingAway of it): n + 1 behind a car getting going at n; else 1 when it is free to go (its look ahead finds nothing)
 // because the car ahead moved off or went; else 0. A car whose look ahead
 // only falls short of a car standing ahead (it reaches less far at a
 // standstill) creeps up without getting going.
-std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last);
+std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last, bool lastGoingAway);
 
 // What the hold goes by in one frame.
 struct HoldLook {

@@ -162,7 +162,7 @@ float SteerForLane(CVehicle& car)
         return kWayBackSide * kFullLock;
     const std::uint32_t target = ClampIndex(car, static_cast<std::uint64_t>(NearestSegment(car)) + 2);
     const D3DXVECTOR3 local = LocalTarget(car, car.m_Route[target]);
-    return std::clamp(1.6f * local.x, -kFullLock, kFullLock);
+    return std::clamp(kFullLock * local.x, -kFullLock, kFullLock);
 }
 
 // Whether the car has not moved for TURN_STUCK seconds, whatever holds it.
