@@ -35,6 +35,14 @@ const CVehicle* LastBlocker(const CVehicle& car)
     return nullptr;
 }
 
+void NewBlocker(CVehicle& car, const CVehicle& blocker)
+{
+    const CVehicle* last = LastBlocker(car);
+    if (last && last != &blocker && (Moves(*last) || GetsGoingAway(*last, car)))
+        car.m_Hold.m_fStood = 0.0f;
+    car.m_Hold.m_nBlocker = blocker.m_nNumber;
+}
+
 const CVehicle* HoldBlocker(const CVehicle& car)
 {
     return car.m_bObstacle ? LastBlocker(car) : nullptr;

@@ -29,6 +29,8 @@
 //                    pace and drives off the way it came (CarTurn.h);
 //   HOLD_OVER        no hold: it drove on for HOLD_DRIVE_ON seconds, or its
 //                    turn ended.
+// A car ahead that moves or gets going out of the look ahead, in the moment
+// the look ahead finds a car standing beyond it, has moved all the same.
 // A car ahead that gets going restarts that second as a move does: a car
 // driven as traffic gets going when it is free to go (its look ahead finds
 // nothing) because the car ahead of it moved off or went, and any other car
@@ -86,6 +88,7 @@ enum {
     TURN_NONE = 0,
     TURN_REVERSE = 1,
     TURN_FORWARD = 2,
+    TURN_LANE = 3,
 };
 
 struct CarHold {
@@ -134,6 +137,10 @@ const CVehicle* FindBlocker(const CVehicle& car);
 // The car the look ahead last found blocking the way, while it is listed;
 // else null.
 const CVehicle* LastBlocker(const CVehicle& car);
+// The look ahead found this blocker. In place of a last blocker that moves
+// or gets going away, it restarts the standing second: a car ahead that
+// drives out of the look ahead has moved, whatever stands beyond it.
+void NewBlocker(CVehicle& car, const CVehicle& blocker);
 // The blocker the hold goes by: the last blocker while the car still brakes
 // for it (the last look ahead found it); else null.
 const CVehicle* HoldBlocker(const CVehicle& car);

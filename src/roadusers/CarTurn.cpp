@@ -122,15 +122,28 @@ float ReverseTarget(const CVehicle& car)
     return std::min(car.m_Hold.m_fPhaseFrom + TURN_REVERSE_ANGLE, 180.0f - TURN_DONE_ANGLE);
 }
 
+// How far along a segment (0 at its start, 1 at its end) the point lies,
+// seen flat.
+float AlongSegment(const D3DXVECTOR3& point, const D3DXVECTOR3& from, const D3DXVECTOR3& to)
+{
+    const float dx = to.x - from.x, dz = to.z - from.z, length2 = dx * dx + dz * dz;
+    if (length2 <= 0.0f)
+        return 0.0f;
+    return ((point.x - from.x) * dx + (point.z - from.z) * dz) / length2;
+}
+
 // The segment of the route back nearest the car among its first few.
 int NearestSegment(const CVehicle& car)
 {
     const int count = static_cast<int>(RouteCount(car));
     int best = 0;
     float bestDistance = 1e30f;
-    for (int i = 0; i + 1 < count && i < 4; ++i) {
-        const D3DXVECTOR3 mid = (car.m_Route[i] + car.m_Route[i + 1]) * 0.5f;
-        const float d = Vec3Distance(&mid, &car.m_vPosition);
+    for (int i = 0; i + 1 < count && i < 6; ++i) {
+        const D3DXVECTOR3& from = car.m_Route[i];
+        const D3DXVECTOR3& to = car.m_Route[i + 1];
+        const float t = std::clamp(AlongSegment(car.m_vPosition, from, to), 0.0f, 1.0f);
+        const D3DXVECTOR3 nearest = from + (to - from) * t;
+        const float d = std::hypot(nearest.x - car.m_vPosition.x, nearest.z - car.m_vPosition.z);
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -155,20 +168,58 @@ bool InWayBackLane(const CVehicle& car)
 }
 
 // Steering for the lane of the way back, once the car faces that way: for
-// the route back's point beyond the nearest segment, as traffic steers.
+// the point TURN_LANE_AHEAD along the road route back beyond the car, on the
+// line of the segment nearest it.
 float SteerForLane(CVehicle& car)
 {
     if (RouteCount(car) < 2)
         return kWayBackSide * kFullLock;
-    const std::uint32_t target = ClampIndex(car, static_cast<std::uint64_t>(NearestSegment(car)) + 2);
-    const D3DXVECTOR3 local = LocalTarget(car, car.m_Route[target]);
+    const int i = NearestSegment(car);
+    const D3DXVECTOR3& from = car.m_Route[i];
+    const D3DXVECTOR3& to = car.m_Route[i + 1];
+    const D3DXVECTOR3 way = to - from;
+    const float length = std::hypot(way.x, way.z);
+    if (length <= 0.0f)
+        return kWayBackSide * kFullLock;
+    // Never so steep that it no longer faces the way back: the lane at most
+    // about 32 degrees off the road's way.
+    const float ahead = std::max(TURN_LANE_AHEAD, 1.6f * std::fabs(InRouteFrame(car.m_vPosition, from, to).x));
+    const float along = AlongSegment(car.m_vPosition, from, to) + ahead / length;
+    const D3DXVECTOR3 local = LocalTarget(car, from + way * along);
     return std::clamp(kFullLock * local.x, -kFullLock, kFullLock);
 }
 
-// Whether the car has not moved for TURN_STUCK seconds, whatever holds it.
-bool Stuck(CVehicle& car, float dt)
+// Degrees between the way the car faces and the way back: the way the road
+// route back runs where the car is, as long as that runs back at all (a
+// queue may stand askew to its road, or at a crossing), else opposite to the
+// way the car faced when it began.
+float FromWayBack(const CVehicle& car)
 {
-    car.m_fStuckTimer = std::fabs(car.m_fSpeed) < 1.0f ? car.m_fStuckTimer + dt : 0.0f;
+    const float fromStart = 180.0f - Turned(car);
+    if (RouteCount(car) < 2)
+        return fromStart;
+    const int i = NearestSegment(car);
+    const D3DXVECTOR3 way = car.m_Route[i + 1] - car.m_Route[i];
+    const D3DXVECTOR3 f = Forward(car);
+    const float lengths = std::hypot(way.x, way.z) * std::hypot(f.x, f.z);
+    const float back = -(way.x * car.m_Hold.m_fFromX + way.z * car.m_Hold.m_fFromZ);
+    if (lengths <= 0.0f || back <= 0.0f)
+        return fromStart;
+    const float cosine = (way.x * f.x + way.z * f.z) / lengths;
+    return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kDegrees;
+}
+
+bool FacingBack(const CVehicle& car)
+{
+    return FromWayBack(car) <= TURN_DONE_ANGLE;
+}
+
+// Whether the car has not got on for TURN_STUCK seconds: it stood braked
+// for a car, or went slower than 1 km/h the way it drives (a car shoved the
+// other way does not get on either).
+bool Stuck(CVehicle& car, float dt, bool gettingOn)
+{
+    car.m_fStuckTimer = gettingOn ? 0.0f : car.m_fStuckTimer + dt;
     return car.m_fStuckTimer >= TURN_STUCK;
 }
 
@@ -183,35 +234,59 @@ void Reverse(CVehicle& car, float dt)
         NextPhase(car, TURN_FORWARD);
         return;
     }
-    BackUp(car, TURN_REVERSE_SPEED);
+    const bool held = BackUp(car, TURN_REVERSE_SPEED);
+    // Backing on lock swings its nose wide: with a car right beside its
+    // front half it backs straight until it is past.
+    const bool noseFree = Clear(car, 1.0f, TURN_SIDE_CLEARANCE, -TURN_CLEARANCE);
     if (room)
-        car.m_fSteerInput = -kWayBackSide * kFullLock;
-    if (Turned(car) >= ReverseTarget(car) || Stuck(car, dt))
+        car.m_fSteerInput = noseFree ? -kWayBackSide * kFullLock : 0.0f;
+    if (Turned(car) >= ReverseTarget(car) || Stuck(car, dt, !held && car.m_fSpeed <= -1.0f))
         NextPhase(car, TURN_FORWARD);
 }
 
-// Forwards on the other lock, and once it faces the way back, for the lane
-// that runs that way; still rolling back, the hand brake stops it first (the
-// full brake alone would push it on backwards). With a car right in front
-// of it it stands braked. Done once it faces the way back in that lane.
+// Forwards at TURN_FORWARD_SPEED with that steering; still rolling back,
+// the hand brake stops it first (the full brake alone would push it on
+// backwards), and with a car right in front of it it stands braked. Whether
+// it drives.
+bool DriveForward(CVehicle& car, float steering)
+{
+    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
+        Brake(car);
+        return false;
+    }
+    car.m_bHandBrake = 0;
+    car.m_fBrakeTarget = 0.0f;
+    ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
+    car.m_fSteerInput = steering;
+    return true;
+}
+
+// Forwards on the other lock until it faces the way back.
 void DriveRound(CVehicle& car, float dt)
 {
-    const bool facingBack = Turned(car) >= 180.0f - TURN_DONE_ANGLE;
-    if (facingBack && car.m_fSpeed >= -1.0f && InWayBackLane(car)) {
+    if (FacingBack(car)) {
+        NextPhase(car, TURN_LANE);
+        return;
+    }
+    const bool drives = DriveForward(car, kWayBackSide * kFullLock);
+    if (Stuck(car, dt, drives && car.m_fSpeed >= 1.0f))
+        NextPhase(car, TURN_REVERSE);
+}
+
+// Facing the way back, for the lane that runs that way; done once it is in
+// it, facing that way. Held up short of it, it goes on from where it stands,
+// or, swung away from the way back as it stopped, backs up again.
+void DriveToLane(CVehicle& car, float dt)
+{
+    const bool facingBack = FacingBack(car);
+    if (car.m_fSpeed >= -1.0f && facingBack && InWayBackLane(car)) {
         EndTurn(car);
         return;
     }
-    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
-        Brake(car);
-    } else {
-        car.m_bHandBrake = 0;
-        car.m_fBrakeTarget = 0.0f;
-        ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
-        car.m_fSteerInput = facingBack ? SteerForLane(car) : kWayBackSide * kFullLock;
-    }
-    if (!Stuck(car, dt))
+    const bool drives = DriveForward(car, SteerForLane(car));
+    if (!Stuck(car, dt, drives && car.m_fSpeed >= 1.0f))
         return;
-    if (facingBack) // held up short of the lane: on from where it stands
+    if (facingBack)
         EndTurn(car);
     else
         NextPhase(car, TURN_REVERSE);
@@ -224,14 +299,16 @@ bool RoomBehind(const CVehicle& car)
     return Clear(car, -1.0f, TURN_SIDE_CLEARANCE);
 }
 
-void BackUp(CVehicle& car, float fastest)
+bool BackUp(CVehicle& car, float fastest)
 {
     car.m_fThrottleTarget = 0.0f;
     car.m_fBrakeTarget = kFullBrake;
     // It looks farther behind the faster it goes: as far as it takes to stop.
     const float back = std::max(0.0f, -car.m_fSpeed) / 3.6f;
     const float stopping = back * back / (2.0f * kStopping);
-    car.m_bHandBrake = !Clear(car, -1.0f, TURN_CLEARANCE, stopping) || car.m_fSpeed < -fastest ? 1 : 0;
+    const bool held = !Clear(car, -1.0f, TURN_CLEARANCE, stopping);
+    car.m_bHandBrake = held || car.m_fSpeed < -fastest ? 1 : 0;
+    return held;
 }
 
 void StartTurnRound(CVehicle& car)
@@ -264,7 +341,9 @@ void StepTurnRound(CVehicle& car)
             EndTurn(car);
         return;
     }
-    if (hold.m_nTurn == TURN_FORWARD)
+    if (hold.m_nTurn == TURN_LANE)
+        DriveToLane(car, dt);
+    else if (hold.m_nTurn == TURN_FORWARD)
         DriveRound(car, dt);
     else
         Reverse(car, dt);

@@ -7,19 +7,27 @@
 //                 TURN_REVERSE_ANGLE further, or as far as the forward part
 //                 could finish the turn, whichever comes first;
 //   TURN_FORWARD  it drives forwards on the other lock at TURN_FORWARD_SPEED
-//                 until it faces within TURN_DONE_ANGLE of the way back,
-//                 then steers for the lane that runs that way (the road
-//                 route back, made when it began) until it is in it; held
-//                 up short of the lane for TURN_STUCK seconds, it goes on
-//                 as traffic from where it stands.
+//                 until it faces within TURN_DONE_ANGLE of the way back;
+//   TURN_LANE     it steers for the lane that runs that way, never so
+//                 steeply that it stops facing back, until it is in it,
+//                 facing that way; held up short of the lane for TURN_STUCK
+//                 seconds, it goes on as traffic from where it stands (or,
+//                 swung away from the way back, backs up again).
+// The way back is the way the road route back (made when the turn began)
+// runs where the car is, as long as that runs back at all (a queue may stand
+// askew to its road, or at a crossing); else opposite to the way the car
+// faced when it began.
 // It keeps TURN_CLEARANCE from the cars around its ends, and as much to
 // either side of the half it moves towards, its ends swinging wide. Before
 // it backs up it needs room only TURN_SIDE_CLEARANCE to either side of its
 // back half, less than half a lane, so a car standing in the next lane does
-// not keep it from turning. With no room behind it, it goes forwards at once
-// if it can, else it stands braked; with a car close in front, or close
-// behind while it backs up, it stands braked. Standing, or not moving for any reason, for TURN_STUCK
-// seconds, it goes the other way: a turn in a narrow street takes as many
+// not keep it from turning. Backing on lock swings its nose wide too: with a
+// car right beside its front half it backs straight until it is past. With
+// no room behind it, it goes forwards at once if it can, else it stands
+// braked; with a car close in front, or close behind while it backs up, it
+// stands braked. Not getting on the way it goes for TURN_STUCK seconds
+// (braked for a car, or slower than 1 km/h that way, as when another car
+// shoves it), it goes the other way: a turn in a narrow street takes as many
 // goes as it needs. Done, it drives on as traffic along the route back. A
 // turn that has lasted TURN_MOST seconds ends where it stands, once the car
 // no longer rolls backwards. A police car takes up the chase from its turn
@@ -43,8 +51,10 @@ constexpr float TURN_MOST = 20.0f;
 // begin backing up.
 constexpr float TURN_CLEARANCE = 1.5f;
 constexpr float TURN_SIDE_CLEARANCE = 0.5f;
-// Metres past the road's centre line that count as in the lane.
+// Metres past the road's centre line that count as in the lane, and how far
+// ahead along the road a car facing back steers for its lane.
 constexpr float TURN_LANE_MARGIN = 0.0f;
+constexpr float TURN_LANE_AHEAD = 10.0f;
 
 // No car within TURN_CLEARANCE of the car's back end, TURN_SIDE_CLEARANCE
 // to either side of its back half: a car making way in sight begins its turn
@@ -53,7 +63,8 @@ bool RoomBehind(const CVehicle& car);
 // Backwards under the full brake (reverse force from a standstill), braking
 // with the hand brake while a car is within TURN_CLEARANCE behind it or to
 // either side of its back half, or it goes back faster than `fastest` km/h.
-void BackUp(CVehicle& car, float fastest);
+// Whether a car behind holds it.
+bool BackUp(CVehicle& car, float fastest);
 
 // Begins the turn of a car making way in sight: the route back and the
 // back-off state that drives it.

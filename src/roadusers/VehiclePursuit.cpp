@@ -189,7 +189,7 @@ int CVehicle::CheckCarAhead(CVehicle** out)
         const CVehicle* blocker = FindBlocker(*this);
         m_bObstacle = blocker ? 1 : 0;
         if (blocker)
-            m_Hold.m_nBlocker = blocker->m_nNumber;
+            NewBlocker(*this, *blocker);
         return m_bObstacle;
     }
     for (CVehicle* other = g_VehicleManager.FindCarAhead(this, nullptr); other;

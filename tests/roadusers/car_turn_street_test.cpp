@@ -6,6 +6,7 @@
 
 #include "roadusers/CarHold.h"
 #include "roadusers/CarTurn.h"
+#include "shell/Input.h"
 #include "support/MakeWayCount.h"
 
 #include <algorithm>
@@ -239,6 +240,75 @@ TEST_F(TurnStreetTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBa
         }
         ASSERT_GE(parkedAt, 0.0f) << "the car turned that far";
         EXPECT_EQ(contacts, 0) << "it ran into the parked car";
+        EXPECT_LE(watch.longestBack, 8.0f) << "it ran backwards farther than a turn needs";
+        ASSERT_TRUE(watch.ended) << "its turn ended";
+        EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";
+        if (const CVehicle* turned = ListedCar(number)) {
+            EXPECT_LT(turned->m_Hold.m_fTurnAll, TURN_MOST) << "its turn ran to the time bound";
+        }
+    }
+}
+
+// A car turning round at the player's standing car (in the lane of the
+// oncoming traffic) is nudged: once its turn has turned it 20 to 140
+// degrees, the player's car stands across either of its flanks, its nose at
+// the car's front, middle or back, creeps into it (at most 2 km/h, under
+// power) for 1.5, 3 or 6 s, backs off for 2 s and stands. The car still
+// gets on with its turn: it backs up in goes of at most 8 m and ends its
+// turn facing the way back, before the turn's time bound.
+TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
+{
+    struct Case {
+        float angle; // degrees turned when the player's car comes
+        float side;  // 1 at its right flank, -1 at its left
+        float along; // metres ahead of its middle
+        float pushFor; // seconds, at the most
+    };
+    std::vector<Case> cases;
+    for (float angle = 20.0f; angle <= 140.0f; angle += 20.0f)
+        for (const float side : {1.0f, -1.0f})
+            for (const float along : {-1.2f, 0.0f, 1.2f})
+                for (const float pushFor : {1.5f, 3.0f, 6.0f})
+                    cases.push_back({angle, side, along, pushFor});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shoved at " << c.angle << " degrees on its "
+                                        << (c.side > 0.0f ? "right" : "left") << " flank, " << c.along
+                                        << " m ahead of its middle, for up to " << c.pushFor << " s");
+        CVehicle* player = nullptr;
+        const CVehicle* car = nullptr;
+        ASSERT_TRUE(OncomingCar(&player, &car));
+        const std::uint32_t number = car->m_nNumber;
+        TurnWatch watch;
+        watch.number = number;
+        watch.centreX = StreetStart().x;
+        float pushedAt = -1.0f, turnedBy = 0.0f;
+        for (int frame = 0; frame < 50 * 50 && !watch.ended; ++frame) {
+            const float now = static_cast<float>(frame) * kStep;
+            car = ListedCar(number);
+            ASSERT_NE(car, nullptr);
+            if (watch.turning)
+                turnedBy = std::max(turnedBy, 180.0f - FromNorth(*car));
+            if (pushedAt < 0.0f && watch.turning && turnedBy >= c.angle) {
+                // Across its flank, facing it, the nose a hand's width off.
+                const D3DXVECTOR3 f = Heading(*car) / std::hypot(Heading(*car).x, Heading(*car).z);
+                const D3DXVECTOR3 right(f.z, 0.0f, -f.x);
+                const D3DXVECTOR3 at = car->m_vPosition + f * c.along;
+                D3DXVECTOR3 from = at + right * (c.side * 3.2f);
+                from.y = GetExactAltitude(&from) + 0.5f;
+                player->ResetToRoad(&from, &at);
+                pushedAt = now;
+            }
+            // Then it backs off 2 s and stands.
+            const bool pushing = pushedAt >= 0.0f && now < pushedAt + c.pushFor;
+            const bool backing = pushedAt >= 0.0f && !pushing && now < pushedAt + c.pushFor + 2.0f;
+            g_bActAccelerate = pushing && player->m_fSpeed < 2.0f ? 1 : 0;
+            g_bActBrake = backing ? 1 : 0;
+            g_bActHandBrake = pushedAt >= 0.0f && !pushing && !backing ? 1 : 0;
+            StreetFrame(player, true);
+            watch.Look(ListedCar(number), *player);
+        }
+        g_bActAccelerate = g_bActBrake = g_bActHandBrake = 0;
+        ASSERT_GE(pushedAt, 0.0f) << "the car turned that far";
         EXPECT_LE(watch.longestBack, 8.0f) << "it ran backwards farther than a turn needs";
         ASSERT_TRUE(watch.ended) << "its turn ended";
         EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";

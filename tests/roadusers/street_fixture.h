@@ -298,7 +298,8 @@ private:
         const auto* backing = static_cast<const CVehicle*>(car);
         const auto* hit = static_cast<const CStaticObject*>(other);
         if (car && car->m_nType == GTYPE_VEHICLE && backing->m_nAIState == AI_STATE_BACKOFF &&
-            backing->m_Hold.m_nTurn != TURN_FORWARD && backing->m_fSpeed < -2.0f && localPoint->z < 0.0f &&
+            (backing->m_Hold.m_nTurn == TURN_REVERSE || backing->m_Hold.m_nTurn == TURN_NONE) &&
+            backing->m_fSpeed < -2.0f && localPoint->z < 0.0f &&
             other != &g_Landscape && hit->m_nType == GTYPE_VEHICLE) {
             const auto* struck = static_cast<const CVehicle*>(other);
             if (std::fabs(struck->m_fSpeed) < HOLD_SPEED && Closing(*backing, *struck) >= Closing(*struck, *backing)) {

@@ -445,6 +445,55 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
     }
 }
 
+// A car held for most of its wait behind a car ahead that then moves off out
+// of the look ahead, in the very frame the look ahead next finds a car
+// standing beyond it: the move restarts its standing second, so it leaves
+// no sooner than HOLD_STOOD after, though its wait has run out by then. A
+// car ahead that slips out of the look ahead standing does not.
+TEST_F(DriverTest, ACarAheadMovingOutOfTheLookAheadRestartsTheStandingSecond)
+{
+    for (const bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "moving off" : "standing");
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
+        CVehicle* beyond = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(50.0f, 0.0f, 0.0f));
+        const D3DXVECTOR3 aheadAt = ahead->m_vPosition;
+        float now = 0.0f, movedAt = -1.0f, leftAt = -1.0f;
+        for (; now < 10.0f && leftAt < 0.0f; now += kDt) {
+            if (movedAt < 0.0f && now >= 4.9f) {
+                // Off to one side, out of the look ahead, as it looks next,
+                // and the car beyond it standing where it stood.
+                movedAt = now;
+                const auto place = [](CVehicle* c, const D3DXVECTOR3& at) {
+                    c->m_vPosition = at;
+                    c->m_matWorld._41 = at.x;
+                    c->m_matWorld._42 = at.y;
+                    c->m_matWorld._43 = at.z;
+                };
+                place(ahead, aheadAt + D3DXVECTOR3(-6.0f, 0.0f, 0.0f));
+                place(beyond, aheadAt);
+                car->m_fObstacleTimer = 0.2f;
+            }
+            ahead->m_fSpeed = ahead->m_Hold.m_fSpeedBefore = movedAt >= 0.0f && moving ? 8.0f : 0.0f;
+            car->m_bVisible = 0;
+            car->m_fCameraDistance = 100.0f;
+            car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+            car->DriveTraffic();
+            if (!car->m_bAlive)
+                leftAt = now;
+        }
+        ASSERT_GE(leftAt, 0.0f) << "it left in the end";
+        if (moving) {
+            EXPECT_GE(leftAt - movedAt, HOLD_STOOD - kDt);
+        } else {
+            EXPECT_LT(leftAt - movedAt, HOLD_STOOD - kDt);
+        }
+    }
+}
+
 // Cars that block one another round a ring, each the next one's car ahead
 // (two head-on, or five round a block, each facing away from the one
 // behind), all standing, hold no driving on and no getting going between
@@ -578,6 +627,139 @@ TEST_F(DriverTest, ATurnEndsStoppedAndHandsNoWaitOn)
     }
     EXPECT_FALSE(behind->m_bAlive) << "it left";
     EXPECT_GE(t, 5.0f) << "it took on the turned car's wait";
+}
+
+// A turning car that does not get on the way it goes for TURN_STUCK
+// seconds goes the other way, even while another car shoves it along at a
+// crawl: braked for a car in front yet pushed forwards, or reversing yet
+// pushed forwards. One that gets on keeps going its way.
+TEST_F(DriverTest, ATurnShovedAlongAtACrawlStillGoesTheOtherWay)
+{
+    struct Case {
+        const char* what;
+        int phase;
+        float inFront; // metres to a car ahead, centre to centre (0: none)
+        float speed;   // km/h, held there as if shoved
+        int after;     // its phase 2 s later
+    } const cases[] = {
+        {"reversing, shoved forwards", TURN_REVERSE, 0.0f, 1.5f, TURN_FORWARD},
+        {"reversing, standing", TURN_REVERSE, 0.0f, 0.0f, TURN_FORWARD},
+        {"reversing at 5 km/h", TURN_REVERSE, 0.0f, -5.0f, TURN_REVERSE},
+        {"forwards, braked for a car in front, shoved on", TURN_FORWARD, 4.5f, 1.5f, TURN_REVERSE},
+        {"forwards, braked for a car in front, shoved back", TURN_FORWARD, 4.5f, -1.5f, TURN_REVERSE},
+        {"forwards, clear, shoved back", TURN_FORWARD, 0.0f, -1.5f, TURN_REVERSE},
+        {"forwards at 8 km/h", TURN_FORWARD, 0.0f, 8.0f, TURN_FORWARD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+        // Only the car ahead that the case asks for.
+        g_VehicleManager.m_nCars = 1;
+        g_VehicleManager.m_Cars[0] = car;
+        if (c.inFront > 0.0f)
+            Listed(VEHICLE_TRAFFIC, car->m_vPosition + Forward(car) * c.inFront);
+        car->m_Hold.m_nTurn = c.phase;
+        car->m_fStuckTimer = 0.0f;
+        for (float t = 0.0f; t < 2.0f; t += kDt) {
+            car->m_fSpeed = car->m_Hold.m_fSpeedBefore = c.speed;
+            car->BackOff();
+        }
+        ASSERT_EQ(car->m_nAIState, AI_STATE_BACKOFF);
+        EXPECT_EQ(car->m_Hold.m_nTurn, c.after);
+    }
+}
+
+// A turning car backs on full lock, its nose swinging wide, unless a car
+// stands right beside its front half: then it backs straight until past it.
+TEST_F(DriverTest, ATurnBacksStraightPastACarBesideItsNose)
+{
+    struct Case {
+        const char* what;
+        float x, z; // the other car, in the turning car's axes (metres; 0, 0: none)
+        bool onLock;
+    } const cases[] = {
+        {"nothing beside it", 0.0f, 0.0f, true},
+        {"a car right beside its front half on its left", -2.0f, 1.2f, false},
+        {"a car right beside its front half on its right", 2.0f, 1.2f, false},
+        {"a car a lane away beside its front half", -4.5f, 1.2f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+        g_VehicleManager.m_nCars = 1;
+        g_VehicleManager.m_Cars[0] = car;
+        if (c.x != 0.0f) {
+            const D3DXVECTOR3 f = Forward(car), right(f.z, 0.0f, -f.x);
+            Listed(VEHICLE_TRAFFIC, car->m_vPosition + right * c.x + f * c.z);
+        }
+        car->m_Hold.m_nTurn = TURN_REVERSE;
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = -5.0f;
+        car->BackOff();
+        ASSERT_EQ(car->m_Hold.m_nTurn, TURN_REVERSE);
+        EXPECT_EQ(car->m_fSteerInput != 0.0f, c.onLock);
+    }
+}
+
+// A turning car faces the way back once it faces within TURN_DONE_ANGLE of
+// the road route back where it stands (a queue may stand askew to its road),
+// or, where that road does not run back at all, of the way opposite to where
+// it faced when it began; facing back in the lane of the way back, its turn
+// ends, and facing back short of that lane it steers for it.
+TEST_F(DriverTest, ATurnEndsFacingTheRoadBackInItsLane)
+{
+    struct Case {
+        const char* what;
+        float road;   // degrees from the way opposite to the car's start to the way the route back runs
+        float facing; // degrees from that way to the way the car faces
+        float side;   // metres the car stands right of the route back's line (the lane's centre)
+        bool ends;
+        int phase; // while it still turns
+    } const cases[] = {
+        {"the road 40 degrees off, facing along it, in its lane", 40.0f, 40.0f, 0.5f, true, 0},
+        {"the road 40 degrees off, facing straight back", 40.0f, 0.0f, 0.5f, false, TURN_FORWARD},
+        {"the road running the way it came, facing straight back", 180.0f, 0.0f, 0.5f, true, 0},
+        {"a straight road back, facing back in the lane it came down", 0.0f, 0.0f, -6.0f, false, TURN_LANE},
+        {"a straight road back, facing back 12 m off its lane", 0.0f, 0.0f, -12.0f, false, TURN_LANE},
+        {"a straight road back, facing 50 degrees off in its lane", 0.0f, 50.0f, 0.5f, false, TURN_FORWARD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+        g_VehicleManager.m_nCars = 1;
+        g_VehicleManager.m_Cars[0] = car;
+        const float back = std::atan2(-car->m_Hold.m_fFromX, -car->m_Hold.m_fFromZ);
+        const float road = back + c.road / 57.29578f, faces = back + c.facing / 57.29578f;
+        const D3DXVECTOR3 way(std::sin(road), 0.0f, std::cos(road)), right(way.z, 0.0f, -way.x);
+        const D3DXVECTOR3 start = car->m_vPosition - right * c.side - way * 4.0f;
+        for (std::uint32_t i = 0; i < 20; ++i)
+            car->m_Route[i] = start + way * (8.0f * static_cast<float>(i));
+        car->m_nRoutePoints = 20;
+        car->m_nRouteIndex = 0;
+        car->m_matWorld._11 = car->m_matWorld._33 = std::cos(faces);
+        car->m_matWorld._31 = std::sin(faces);
+        car->m_matWorld._13 = -std::sin(faces);
+        car->m_Hold.m_nTurn = TURN_FORWARD;
+        for (int i = 0; i < 3 && car->m_nAIState == AI_STATE_BACKOFF; ++i) {
+            car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+            car->BackOff();
+        }
+        EXPECT_EQ(car->m_nAIState == AI_STATE_TRAFFIC, c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(car->m_Hold.m_nTurn, c.phase);
+        }
+        if (car->m_Hold.m_nTurn == TURN_LANE) {
+            // However far off its lane, it steers for it no steeper than it
+            // may face away from the road and still face back.
+            const D3DXVECTOR3 target = car->m_vLocalTarget;
+            EXPECT_LE(std::fabs(std::atan2(target.x, target.z)) * 57.29578f + c.facing, TURN_DONE_ANGLE);
+        }
+    }
 }
 
 // A car backing off because it is stuck stops short of a car behind it, the

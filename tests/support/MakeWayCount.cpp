@@ -63,6 +63,33 @@ float FromWayBack(const CVehicle& car)
     return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kDegrees;
 }
 
+// Degrees between the way the car faces and the road it drives on: the
+// segment of its route nearest to it, where that runs back at all (a car may
+// turn round into a side road, or stand askew to its road); else 180.
+float FromRoadBack(const CVehicle& car)
+{
+    const std::uint32_t count = std::min<std::uint32_t>(car.m_nRoutePoints, VEHICLE_ROUTE_SIZE);
+    float nearest = 1e30f, degrees = 180.0f;
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        const D3DXVECTOR3 a = car.m_Route[i], way = car.m_Route[i + 1] - a;
+        const float length2 = way.x * way.x + way.z * way.z;
+        if (length2 <= 0.0f)
+            continue;
+        const float t = std::clamp(((car.m_vPosition.x - a.x) * way.x + (car.m_vPosition.z - a.z) * way.z) / length2,
+                                   0.0f, 1.0f);
+        const float d = std::hypot(a.x + t * way.x - car.m_vPosition.x, a.z + t * way.z - car.m_vPosition.z);
+        if (d >= nearest)
+            continue;
+        nearest = d;
+        const float x = car.m_matWorld._31, z = car.m_matWorld._33, lengths = std::sqrt(length2) * std::hypot(x, z);
+        const bool back = way.x * car.m_Hold.m_fFromX + way.z * car.m_Hold.m_fFromZ < 0.0f;
+        degrees = back && lengths > 0.0f
+                      ? std::acos(std::clamp((way.x * x + way.z * z) / lengths, -1.0f, 1.0f)) * kDegrees
+                      : 180.0f;
+    }
+    return degrees;
+}
+
 const CVehicle* ListedNumber(std::uint32_t number)
 {
     for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i)
@@ -119,7 +146,8 @@ void MakeWayCount::LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBack
         ++m_nTurnsEnded;
         m_nTurnsAtBound += car.m_Hold.m_fTurnAll >= TURN_MOST ? 1 : 0;
         const bool atBound = car.m_Hold.m_fTurnAll >= TURN_MOST;
-        m_nTurnsAskew += !atBound && FromWayBack(car) > TURN_DONE_ANGLE + 1.0f ? 1 : 0;
+        const float askew = std::min(FromWayBack(car), FromRoadBack(car));
+        m_nTurnsAskew += !atBound && askew > TURN_DONE_ANGLE + 1.0f ? 1 : 0;
         m_TurnEnded[car.m_nNumber] = now;
     }
     if (!BackingOff(car) || !m_TurnEnded.count(car.m_nNumber))

@@ -60,7 +60,8 @@ public:
     int FreeThenDroveOff() const { return m_nFreeThenDrove; }
     // Turns that ended, those that ended at the turn's time bound, and
     // those that ended before it facing farther than the turn's done angle
-    // from the way back.
+    // from the way back: opposite to the way the car faced, or the road it
+    // drives on from there where that runs back.
     int TurnsEnded() const { return m_nTurnsEnded; }
     int TurnsAtBound() const { return m_nTurnsAtBound; }
     int TurnsEndedAskew() const { return m_nTurnsAskew; }
