@@ -268,6 +268,13 @@ const D3DXVECTOR3 kSea(402.7f, 0.0f, -1174.2f);
 // given distance east of it.
 class PursuedCarTest : public SampleCityTest {
 protected:
+    // Nobody wanted, no arrests made and no scene, whatever ran before.
+    void SetUp() override
+    {
+        SampleCityTest::SetUp();
+        g_PlayerStats = CPlayerStats{};
+        g_CityLogic.SetScene(SCENE_IDLE, nullptr, nullptr);
+    }
     void TearDown() override
     {
         g_VehicleManager.m_Cars[0] = nullptr;
