@@ -83,7 +83,12 @@ std::int32_t Going(const CVehicle& car)
 {
     if (car.m_nAIState != AI_STATE_TRAFFIC)
         return PullsAway(car) ? 1 : 0;
-    return car.m_bAlive ? car.m_Hold.m_nGoing : 0;
+    if (!car.m_bAlive)
+        return 0;
+    // Its hold keeps the count as it looked in the car's last update; the
+    // car ahead of it may have gone since (later in that frame), and that
+    // frees it now.
+    return std::max(car.m_Hold.m_nGoing, GoingBehind(car, LastBlocker(car), false));
 }
 
 bool GetsGoing(const CVehicle& car)
@@ -104,9 +109,11 @@ bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car)
 
 std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last, bool lastGoingAway)
 {
-    if (lastGoingAway)
-        return Going(*last) + 1;
-    return !car.m_bObstacle && (!last || Moves(*last)) ? 1 : 0;
+    // Free to go, it is where a queue gets going, however far down a
+    // chain of getting going the car ahead of it is.
+    if (!car.m_bObstacle && (!last || Moves(*last)))
+        return 1;
+    return lastGoingAway ? Going(*last) + 1 : 0;
 }
 
 HoldLook LookAtHold(const CVehicle& car)

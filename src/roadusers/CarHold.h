@@ -162,8 +162,10 @@ std::int32_t DrivingOn(const CVehicle& car, const CVehicle* blocker);
 // under its own power (m_bPowered), the hand brake off.
 bool PullsAway(const CVehicle& car);
 // How a car ahead gets going: a car driven as traffic by the count its own
-// hold keeps (GoingBehind), any other car 1 while it pulls away; the car
-// behind restarts its standing second while this is 1 to HOLD_CHAIN - 1.
+// hold keeps (GoingBehind), or 1 when it is free to go now because the car
+// ahead of it went after its last update; any other car 1 while it pulls
+// away. The car behind restarts its standing second while this is 1 to
+// HOLD_CHAIN - 1.
 std::int32_t Going(const CVehicle& car);
 bool GetsGoing(const CVehicle& car);
 // The car ahead gets going, and if it is not driven as traffic, faces away
@@ -172,10 +174,11 @@ bool GetsGoing(const CVehicle& car);
 bool GetsGoingAway(const CVehicle& ahead, const CVehicle& car);
 // The count a car driven as traffic keeps, behind its last blocker (null
 // when that car is gone or there never was one; `lastGoingAway` is
-// GetsGoingAway of it): n + 1 behind a car getting going at n; else 1 when it is free to go (its look ahead finds nothing)
-// because the car ahead moved off or went; else 0. A car whose look ahead
-// only falls short of a car standing ahead (it reaches less far at a
-// standstill) creeps up without getting going.
+// GetsGoingAway of it): 1 when it is free to go (its look ahead finds
+// nothing) because the car ahead moves or went, however far down a chain
+// that car is; else n + 1 behind a car getting going at n; else 0. A car
+// whose look ahead only falls short of a car standing ahead (it reaches less
+// far at a standstill) creeps up without getting going.
 std::int32_t GoingBehind(const CVehicle& car, const CVehicle* last, bool lastGoingAway);
 
 // What the hold goes by in one frame.

@@ -494,6 +494,85 @@ TEST_F(DriverTest, ACarAheadMovingOutOfTheLookAheadRestartsTheStandingSecond)
     }
 }
 
+// Out of sight, a car has stood long past its wait behind a car whose look
+// ahead falls short of the car standing ahead of that one. The front car
+// leaves the streets after the middle car's update: the middle car is free
+// to go from then on, though its hold has not looked since, so the car
+// behind it does not make way in its next update. While the front car stays,
+// the car behind makes way.
+TEST_F(DriverTest, ACarFreedByTheCarAheadGoingGetsGoingBeforeItLooksAgain)
+{
+    for (const bool frontGone : {true, false}) {
+        SCOPED_TRACE(frontGone ? "the front car gone" : "the front car standing");
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        CVehicle* middle = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
+        middle->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(middle, 20);
+        CVehicle* front = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 16.0f));
+        // The middle car's hold as it looked in its last update: the front
+        // car beyond its look ahead, standing.
+        middle->m_bObstacle = 0;
+        middle->m_Hold.m_nBlocker = front->m_nNumber;
+        middle->m_Hold.m_nGoing = 0;
+        middle->m_fSpeed = middle->m_Hold.m_fSpeedBefore = 0.0f;
+        if (frontGone)
+            g_VehicleManager.m_nCars = 2;
+        // The car behind, long held behind the middle one.
+        car->m_bObstacle = 1;
+        car->m_Hold.m_nBlocker = middle->m_nNumber;
+        car->m_Hold.m_nState = HOLD_HELD;
+        car->m_Hold.m_fWaited = HOLD_WAIT + 3.0f;
+        car->m_Hold.m_fStood = HOLD_STOOD + 1.0f;
+        car->m_bVisible = 0;
+        car->m_fCameraDistance = 100.0f;
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+        car->DriveTraffic();
+        EXPECT_EQ(car->m_bAlive != 0, frontGone);
+    }
+}
+
+// A car free to go because the car ahead of it moves is where a queue gets
+// going, however far down a chain of getting going that car is: it counts
+// 1, so the car behind it restarts its standing second. Behind a car that
+// gets going at n it otherwise counts n + 1 (past HOLD_CHAIN - 1 that is no
+// longer getting going), and behind one that does not, nothing.
+TEST_F(DriverTest, AFreedCarStartsTheChainOfGettingGoingAfresh)
+{
+    struct Case {
+        const char* what;
+        bool blocked;      // its look ahead finds a car
+        float aheadSpeed;  // km/h of the car ahead of it
+        int aheadGoing;    // that car's count
+        int going;
+    } const cases[] = {
+        {"free, the car ahead moving, itself at the end of a chain", false, 7.0f, HOLD_CHAIN - 1, 1},
+        {"free, the car ahead moving", false, 7.0f, 0, 1},
+        {"creeping up to a standing car that gets going at 3", false, 0.0f, 3, 4},
+        {"creeping up to a standing car", false, 0.0f, 0, 0},
+        {"held behind a standing car that gets going at 3", true, 0.0f, 3, 4},
+        {"held behind a car moving at the end of a chain", true, 7.0f, HOLD_CHAIN - 1, HOLD_CHAIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 8.0f));
+        ahead->SetAIState(AI_STATE_TRAFFIC);
+        ahead->m_fSpeed = ahead->m_Hold.m_fSpeedBefore = c.aheadSpeed;
+        ahead->m_Hold.m_nGoing = c.aheadGoing;
+        ahead->m_bObstacle = 1; // itself held up: only its count says whether it gets going
+        ahead->m_Hold.m_nBlocker = HOLD_NO_BLOCKER;
+        car->m_bObstacle = c.blocked ? 1 : 0;
+        car->m_Hold.m_nBlocker = ahead->m_nNumber;
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+        EXPECT_EQ(LookAtHold(*car).going, c.going);
+    }
+}
+
 // Cars that block one another round a ring, each the next one's car ahead
 // (two head-on, or five round a block, each facing away from the one
 // behind), all standing, hold no driving on and no getting going between
@@ -596,7 +675,8 @@ TEST_F(DriverTest, APoliceCarInItsTurnTakesUpTheChase)
 TEST_F(DriverTest, ATurnEndsStoppedAndHandsNoWaitOn)
 {
     CVehicle* car = Listed(VEHICLE_TRAFFIC);
-    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+    CVehicle* heldBehind = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
+    ASSERT_NE(TurningCar(car, heldBehind), nullptr);
     car->m_Hold.m_fTurnAll = TURN_MOST;
     for (int i = 0; i < 30; ++i) {
         car->m_fSpeed = -8.0f;
@@ -608,9 +688,12 @@ TEST_F(DriverTest, ATurnEndsStoppedAndHandsNoWaitOn)
     car->BackOff();
     ASSERT_EQ(car->m_nAIState, AI_STATE_TRAFFIC) << "stopped, the turn ends";
 
-    // Behind it now, out of sight, a car stands held.
-    g_VehicleManager.m_nCars = 1;
+    // Behind it now, out of sight, a car stands held. The car it made way
+    // for still stands where it stood (gone, it would leave the turned car
+    // free to go, and the car behind would wait for it to drive off).
+    g_VehicleManager.m_nCars = 2;
     g_VehicleManager.m_Cars[0] = car;
+    g_VehicleManager.m_Cars[1] = heldBehind;
     CVehicle* behind = Listed(VEHICLE_TRAFFIC, car->m_vPosition - Forward(car) * 6.0f);
     behind->SetAIState(AI_STATE_TRAFFIC);
     const D3DXVECTOR3 ahead = Forward(car);
