@@ -133,7 +133,7 @@ HoldLook LookAtHold(const CVehicle& car)
 bool StepHold(CarHold* hold, const HoldLook& look, float dt)
 {
     CarHold& h = *hold;
-    h.m_fSinceMadeWay = std::min(h.m_fSinceMadeWay + dt, HOLD_AGAIN);
+    CountSinceMadeWay(&h, dt);
     h.m_nDrivingOn = look.drivingOn;
     h.m_nGoing = look.going;
     h.m_fStood = look.drivingOn || look.lastBlockerMoves || look.lastBlockerGoing ? 0.0f : h.m_fStood + dt;
@@ -170,4 +170,16 @@ void EndMakingWay(CarHold* hold)
     hold->m_nTurn = TURN_NONE;
     hold->m_fWaited = hold->m_fDrivenOn = hold->m_fStood = 0.0f;
     hold->m_fSinceMadeWay = 0.0f;
+}
+
+void LeaveHold(CarHold* hold)
+{
+    const float since = hold->m_fSinceMadeWay; // 0 while it turns
+    *hold = CarHold{};
+    hold->m_fSinceMadeWay = since;
+}
+
+void CountSinceMadeWay(CarHold* hold, float dt)
+{
+    hold->m_fSinceMadeWay = std::min(hold->m_fSinceMadeWay + dt, HOLD_AGAIN);
 }

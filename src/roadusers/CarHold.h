@@ -204,6 +204,13 @@ float QueueWait(const CarHold& hold);
 void StartMakingWay(CarHold* hold);
 // The turn of a car making way has ended: HOLD_AGAIN runs from here.
 void EndMakingWay(CarHold* hold);
+// A car taking up the chase leaves its hold behind, but not the time since
+// it made way (a turn cut short by the chase ends there, as that time is 0
+// while it turns): the chase's stuck back-off soon after a turn goes as
+// gently as any car's.
+void LeaveHold(CarHold* hold);
+// The time since the car made way runs on, up to HOLD_AGAIN.
+void CountSinceMadeWay(CarHold* hold, float dt);
 
 // Told of every car that makes way, just before it leaves or turns round
 // (seen: in the camera's sight, so it turns round); null when nobody

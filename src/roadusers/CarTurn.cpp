@@ -21,6 +21,10 @@ constexpr float kFullLock = 1.6f;
 constexpr float kDegrees = 57.29578f;
 // m/s^2 the hand brake takes off a car backing up, at the least.
 constexpr float kStopping = 3.0f;
+// Radians the front wheels turn at the most, and the steering input given
+// for each radian they are short of the angle wanted.
+constexpr float kMostWheels = 0.8f;
+constexpr float kWheelsGain = 5.0f;
 // Traffic keeps to the right: the lane of the way back lies on the left.
 constexpr float kWayBackSide = -1.0f;
 
@@ -186,7 +190,12 @@ float SteerForLane(CVehicle& car)
     const float ahead = std::max(TURN_LANE_AHEAD, 1.6f * std::fabs(InRouteFrame(car.m_vPosition, from, to).x));
     const float along = AlongSegment(car.m_vPosition, from, to) + ahead / length;
     const D3DXVECTOR3 local = LocalTarget(car, from + way * along);
-    return std::clamp(kFullLock * local.x, -kFullLock, kFullLock);
+    // The input turns the wheels further for as long as it is held, so it
+    // steers the wheels to an angle as large as the bearing of that point
+    // and no further: turned until the bearing closes, they would swing the
+    // car on past the road's way.
+    const float wheels = std::clamp(std::atan2(local.x, local.z), -kMostWheels, kMostWheels);
+    return std::clamp(kWheelsGain * (wheels - car.m_fSteering), -kFullLock, kFullLock);
 }
 
 // Degrees between the way the car faces and the way back: the way the road

@@ -61,7 +61,7 @@ void TakeUpChase(CVehicle& car)
     car.m_bObstacle = car.m_bHandBrake = 0;
     car.m_fBrakeTarget = 0.0f;
     car.m_fObstacleTimer = 0.0f;
-    car.m_Hold = CarHold{};
+    LeaveHold(&car.m_Hold);
     const D3DXCOLOR4 colour{1.0f, 0.75f, 0.25f, 1.0f};
     g_GameInterface.ShowMessage(MSG_CRIMINAL_EXCEEDED, 20.0f, &colour, 0.375f);
 }
@@ -283,7 +283,7 @@ void CVehicle::BackOff()
         return;
     }
     const bool afterTurn = m_Hold.m_fSinceMadeWay < HOLD_AGAIN;
-    m_Hold.m_fSinceMadeWay = std::min(m_Hold.m_fSinceMadeWay + dt, HOLD_AGAIN);
+    CountSinceMadeWay(&m_Hold, dt);
     BackUp(*this, afterTurn ? TURN_REVERSE_SPEED : 1e9f);
     m_fSteerInput = m_vLocalTarget.x * -0.8f * 0.5f;
     m_fStuckTimer += dt;

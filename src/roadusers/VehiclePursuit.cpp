@@ -148,6 +148,7 @@ void CVehicle::DrivePursuit()
     m_fThrottleTarget = m_fSteerInput = 0.0f;
     m_bHandBrake = 0;
     m_fReplanTimer += g_GameTimer.m_fDelta;
+    CountSinceMadeWay(&m_Hold, g_GameTimer.m_fDelta);
     if (m_fReplanTimer >= 0.5f && !PlanPursuitPath(d)) {
         m_fBrakeTarget = m_fBrake = 100.0f;
         m_bHandBrake = 1;

@@ -318,6 +318,67 @@ TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
     }
 }
 
+// A turning car that has come to face the way back (north) short of the
+// lane that runs that way, anywhere from the far kerb to the centre line,
+// facing up to 20 degrees either side of north, its wheels straight or
+// still on the full lock of its turn, steers across for that lane: it keeps
+// facing the way back all the way, and ends its turn in that lane well
+// before the turn's time bound.
+TEST_F(TurnStreetTest, ATurnFacingBackShortOfItsLaneKeepsFacingBackAllTheWayAcross)
+{
+    struct Case {
+        float x;       // metres east of the street's centre line
+        float facing;  // degrees east of north
+        float wheels;  // radians, right positive
+    };
+    std::vector<Case> cases;
+    for (const float x : {-7.0f, -5.0f, -3.0f, -1.0f})
+        for (const float facing : {-20.0f, 0.0f, 20.0f})
+            for (const float wheels : {0.0f, -0.8f})
+                cases.push_back({x, facing, wheels});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " m east of the centre line, facing " << c.facing
+                                        << " degrees east of north, wheels at " << c.wheels);
+        CVehicle* player = StandingPlayer(kOncomingLane);
+        ASSERT_NE(player, nullptr);
+        const D3DXVECTOR3 start = StreetStart();
+        const float a = c.facing / kDegrees;
+        CVehicle* turning =
+            StraightRoadCar(VEHICLE_TRAFFIC, start + D3DXVECTOR3(c.x, 0.0f, 40.0f), {std::sin(a), 0.0f, std::cos(a)});
+        ASSERT_NE(turning, nullptr);
+        m_kept.insert(turning->m_nNumber);
+        // It came south and has turned round; its route back runs north up
+        // the northbound lane.
+        for (std::uint32_t i = 0; i < 30; ++i) {
+            turning->m_Route[i] = start + D3DXVECTOR3(-kOncomingLane, 0.0f, 30.0f + 8.0f * static_cast<float>(i));
+            turning->m_Route[i].y = GetExactAltitude(&turning->m_Route[i]);
+        }
+        StartMakingWay(&turning->m_Hold);
+        turning->SetAIState(AI_STATE_BACKOFF);
+        turning->m_Hold.m_nTurn = TURN_LANE;
+        turning->m_Hold.m_fFromX = 0.0f;
+        turning->m_Hold.m_fFromZ = -1.0f;
+        turning->m_fSteering = c.wheels;
+        const std::uint32_t number = turning->m_nNumber;
+        TurnWatch watch;
+        watch.centreX = start.x;
+        watch.Look(turning, *player);
+        float widest = 0.0f;
+        for (int frame = 0; frame < 25 * 50 && !watch.ended; ++frame) {
+            StreetFrame(player, true);
+            const CVehicle* car = ListedCar(number);
+            ASSERT_NE(car, nullptr);
+            watch.Look(car, *player);
+            if (watch.turning)
+                widest = std::max(widest, FromNorth(*car));
+        }
+        ASSERT_TRUE(watch.ended) << "its turn ended";
+        EXPECT_LE(widest, TURN_DONE_ANGLE) << "it swung away from the way back";
+        EXPECT_GT(watch.endedEast, 0.0f) << "it ended short of the northbound lane";
+        EXPECT_LT(ListedCar(number)->m_Hold.m_fTurnAll, 10.0f) << "it took long to get across";
+    }
+}
+
 // A car held head-on at the player's standing car, in sight, with a car
 // standing in the next lane beside its back half: 2.5 m or more from it,
 // centre to centre, to either side, that car does not keep it from turning

@@ -668,6 +668,56 @@ TEST_F(DriverTest, APoliceCarInItsTurnTakesUpTheChase)
     }
 }
 
+// A police car that takes up the chase soon after it made way, from its turn
+// or from traffic a few seconds after the turn, keeps the time since: when
+// the chase gets it stuck within 20 s of the turn, its back-off reverses no
+// faster than a turn does, and once that time is up it backs off at full
+// reverse again. A chase from traffic with no turn behind it backs off at
+// full reverse.
+TEST_F(DriverTest, AChaseTakenUpSoonAfterATurnBacksOffGently)
+{
+    struct Case {
+        const char* what;
+        bool fromTurn;
+        float sinceTurn; // seconds since the turn ended, taken up from traffic
+        float chased;    // seconds of chase before it gets stuck
+        bool braked;     // at 14 km/h backwards
+    } const cases[] = {
+        {"taken up from its turn, stuck 2 s on", true, 0.0f, 2.0f, true},
+        {"taken up 5 s after its turn, stuck 2 s on", false, 5.0f, 2.0f, true},
+        {"taken up 5 s after its turn, stuck 16 s on", false, 5.0f, 16.0f, false},
+        {"no turn behind it", false, HOLD_AGAIN, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVehicle* player = Player();
+        player->m_vPosition = D3DXVECTOR3(10.0f, 1.0f, 0.0f);
+        CVehicle* police = Listed(VEHICLE_POLICE);
+        if (c.fromTurn) {
+            ASSERT_NE(TurningCar(police, Listed(VEHICLE_TRAFFIC, police->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))),
+                      nullptr);
+        } else {
+            police->SetAIState(AI_STATE_TRAFFIC);
+            StraightRoute(police, 20);
+            police->m_Hold.m_fSinceMadeWay = c.sinceTurn;
+        }
+        g_PlayerStats.m_fCriminalLevel = 1.0f;
+        if (c.fromTurn)
+            police->BackOff();
+        else
+            police->DriveTraffic();
+        ASSERT_EQ(police->m_nAIState, AI_STATE_PURSUIT);
+        for (float t = 0.0f; t < c.chased; t += g_GameTimer.m_fDelta)
+            police->DrivePursuit();
+        police->SetAIState(AI_STATE_BACKOFF); // as its stuck timer sends it
+        police->m_fSpeed = -14.0f;
+        police->BackOff();
+        EXPECT_EQ(police->m_bHandBrake != 0, c.braked);
+        g_PlayerStats = CPlayerStats{};
+        g_VehicleManager.m_nCars = 0;
+    }
+}
+
 // A turn at its time bound with the car still rolling backwards brakes
 // first and ends only once the car has stopped. Once it has ended, a car
 // held behind the turned car waits its own full time: the turned car hands

@@ -15,6 +15,9 @@ namespace {
 MakeWayCount* s_counting = nullptr;
 constexpr double kAgainMs = 20000.0;
 constexpr double kDroveOffMs = 1000.0;
+// km/h a car's speed changes in one frame at the most under its own engine
+// and brakes: a bigger change is a knock from another car.
+constexpr float kKnockKmh = 3.0f;
 constexpr float kDegrees = 57.29578f;
 
 int BeforeOf(const CVehicle& car)
@@ -123,23 +126,26 @@ void MakeWayCount::Look()
         if (!car)
             continue;
         bool wasTurning = false, wasBackingOff = false;
+        float speedBefore = car->m_fSpeed;
         for (int j = 0; j < m_nLast; ++j)
             if (m_Last[j].number == car->m_nNumber) {
                 wasTurning = m_Last[j].turning;
                 wasBackingOff = m_Last[j].backingOff;
+                speedBefore = m_Last[j].speed;
             }
         m_Seen[m_nSeen++] = {car->m_nNumber, BeforeOf(*car), BlockerOf(*car), car->m_Hold.m_nBlocker, Turning(*car),
-                             BackingOff(*car)};
-        if (Turning(*car) && car->m_Hold.m_nTurn == TURN_REVERSE && !car->m_bHandBrake)
+                             BackingOff(*car), car->m_fSpeed};
+        const bool knocked = std::fabs(car->m_fSpeed - speedBefore) > kKnockKmh;
+        if (Turning(*car) && car->m_Hold.m_nTurn == TURN_REVERSE && !car->m_bHandBrake && !knocked)
             m_fFastestBack = std::min(m_fFastestBack, car->m_fSpeed);
-        LookAtTurn(*car, wasTurning, wasBackingOff, now);
+        LookAtTurn(*car, wasTurning, wasBackingOff, knocked, now);
     }
     LookAtFreeBlockers(now);
 }
 
 // A turn ends (by its bound, or facing the way back or not), and a stuck
 // back-off soon after a turn begins and reverses.
-void MakeWayCount::LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBackingOff, double now)
+void MakeWayCount::LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBackingOff, bool knocked, double now)
 {
     std::erase_if(m_TurnEnded, [now](const auto& ended) { return now - ended.second >= kAgainMs; });
     if (wasTurning && !Turning(car) && car.m_nAIState == AI_STATE_TRAFFIC) {
@@ -153,7 +159,7 @@ void MakeWayCount::LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBack
     if (!BackingOff(car) || !m_TurnEnded.count(car.m_nNumber))
         return;
     m_nBackOffsAfterTurn += wasBackingOff ? 0 : 1;
-    if (!car.m_bHandBrake)
+    if (!car.m_bHandBrake && !knocked)
         m_fFastestBackOff = std::min(m_fFastestBackOff, car.m_fSpeed);
 }
 

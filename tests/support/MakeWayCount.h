@@ -67,19 +67,21 @@ public:
     int TurnsEndedAskew() const { return m_nTurnsAskew; }
     // Stuck back-offs (not a turn) begun less than 20 s after the car's turn
     // ended, and the most negative speed in them under the car's own power
-    // (km/h, 0 when none).
+    // (km/h, 0 when none): not with the hand brake on, nor in a frame in
+    // which the car's speed jumped by more than an engine or brakes change
+    // it in one (a knock from another car).
     int BackOffsAfterTurn() const { return m_nBackOffsAfterTurn; }
     float FastestBackOffAfterTurn() const { return m_fFastestBackOff; }
     // km/h, the most negative speed of a car reversing as it turns round to
     // make way (0 when none did), under its own power: braked with the hand
     // brake, or forwards in its turn, a car goes backwards only when shoved,
-    // which is not counted.
+    // which is not counted, and neither is a knock (as above).
     float FastestBack() const { return m_fFastestBack; }
 
 private:
     static void Heard(const CVehicle& car, bool seen);
 
-    void LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBackingOff, double now);
+    void LookAtTurn(const CVehicle& car, bool wasTurning, bool wasBackingOff, bool knocked, double now);
     void LookAtFreeBlockers(double now);
 
     struct Seen {
@@ -87,6 +89,7 @@ private:
         int before, blocker;
         std::uint32_t blockerNumber;
         bool turning, backingOff;
+        float speed; // km/h
     };
     Seen m_Seen[VEHICLE_MANAGER_CARS] = {};
     Seen m_Last[VEHICLE_MANAGER_CARS] = {};
