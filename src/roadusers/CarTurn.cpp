@@ -136,13 +136,15 @@ float AlongSegment(const D3DXVECTOR3& point, const D3DXVECTOR3& from, const D3DX
     return ((point.x - from.x) * dx + (point.z - from.z) * dz) / length2;
 }
 
-// The segment of the route back nearest the car among its first few.
+// The segment of the route back nearest the car (the first of equals): a
+// car that has driven on along it, round a bend, is measured against the
+// road where it is.
 int NearestSegment(const CVehicle& car)
 {
     const int count = static_cast<int>(RouteCount(car));
     int best = 0;
     float bestDistance = 1e30f;
-    for (int i = 0; i + 1 < count && i < 6; ++i) {
+    for (int i = 0; i + 1 < count; ++i) {
         const D3DXVECTOR3& from = car.m_Route[i];
         const D3DXVECTOR3& to = car.m_Route[i + 1];
         const float t = std::clamp(AlongSegment(car.m_vPosition, from, to), 0.0f, 1.0f);

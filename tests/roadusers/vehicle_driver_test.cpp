@@ -837,6 +837,21 @@ TEST_F(DriverTest, ATurnBacksStraightPastACarBesideItsNose)
     }
 }
 
+// A turning car standing in the forward part of its turn, turned to face
+// `heading` (radians from the world's z axis towards x), for up to three
+// frames of its turn while it still turns.
+void FacingOnRound(CVehicle* car, float heading)
+{
+    car->m_matWorld._11 = car->m_matWorld._33 = std::cos(heading);
+    car->m_matWorld._31 = std::sin(heading);
+    car->m_matWorld._13 = -std::sin(heading);
+    car->m_Hold.m_nTurn = TURN_FORWARD;
+    for (int i = 0; i < 3 && car->m_nAIState == AI_STATE_BACKOFF; ++i) {
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+        car->BackOff();
+    }
+}
+
 // A turning car faces the way back once it faces within TURN_DONE_ANGLE of
 // the road route back where it stands (a queue may stand askew to its road),
 // or, where that road does not run back at all, of the way opposite to where
@@ -874,14 +889,7 @@ TEST_F(DriverTest, ATurnEndsFacingTheRoadBackInItsLane)
             car->m_Route[i] = start + way * (8.0f * static_cast<float>(i));
         car->m_nRoutePoints = 20;
         car->m_nRouteIndex = 0;
-        car->m_matWorld._11 = car->m_matWorld._33 = std::cos(faces);
-        car->m_matWorld._31 = std::sin(faces);
-        car->m_matWorld._13 = -std::sin(faces);
-        car->m_Hold.m_nTurn = TURN_FORWARD;
-        for (int i = 0; i < 3 && car->m_nAIState == AI_STATE_BACKOFF; ++i) {
-            car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
-            car->BackOff();
-        }
+        FacingOnRound(car, faces);
         EXPECT_EQ(car->m_nAIState == AI_STATE_TRAFFIC, c.ends);
         if (!c.ends) {
             EXPECT_EQ(car->m_Hold.m_nTurn, c.phase);
@@ -893,6 +901,32 @@ TEST_F(DriverTest, ATurnEndsFacingTheRoadBackInItsLane)
             EXPECT_LE(std::fabs(std::atan2(target.x, target.z)) * 57.29578f + c.facing, TURN_DONE_ANGLE);
         }
     }
+}
+
+// A car that has driven on along its route back in its lane, round a bend
+// 60 degrees to the right, past the first few of the route's points, faces
+// the way back where it is when it faces along the road there: its turn
+// ends.
+TEST_F(DriverTest, ATurnFacesTheRoadBackWhereItIsRoundABend)
+{
+    CVehicle* car = Listed(VEHICLE_TRAFFIC);
+    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+    g_VehicleManager.m_nCars = 1;
+    g_VehicleManager.m_Cars[0] = car;
+    const float back = std::atan2(-car->m_Hold.m_fFromX, -car->m_Hold.m_fFromZ);
+    const float bent = back + 60.0f / 57.29578f;
+    const D3DXVECTOR3 way(std::sin(back), 0.0f, std::cos(back));
+    const D3DXVECTOR3 after(std::sin(bent), 0.0f, std::cos(bent)), right(after.z, 0.0f, -after.x);
+    // The bend lies 12 m behind the car along the road after it; the car
+    // stands half a metre right of that road's line.
+    const D3DXVECTOR3 bend = car->m_vPosition - right * 0.5f - after * 12.0f;
+    for (std::uint32_t i = 0; i < 20; ++i)
+        car->m_Route[i] = i <= 8 ? bend - way * (8.0f * static_cast<float>(8 - i))
+                                 : bend + after * (8.0f * static_cast<float>(i - 8));
+    car->m_nRoutePoints = 20;
+    car->m_nRouteIndex = 0;
+    FacingOnRound(car, bent);
+    EXPECT_EQ(car->m_nAIState, AI_STATE_TRAFFIC) << "it went on turning, facing along the road where it is";
 }
 
 // A car backing off because it is stuck stops short of a car behind it, the
