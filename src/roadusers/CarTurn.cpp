@@ -161,12 +161,12 @@ int NearestSegment(const CVehicle& car)
 // The car stands in a lane that runs the way back: on the near side of the
 // road's centre line, seen along the route back, by TURN_LANE_MARGIN (the
 // route's points lie in the lane, a fifth of the road's width from the
-// centre). Without a route back any place will do.
-bool InWayBackLane(const CVehicle& car)
+// centre), on segment `i`, the one nearest the car (NearestSegment).
+// Without a route back any place will do.
+bool InWayBackLane(const CVehicle& car, int i)
 {
     if (RouteCount(car) < 2)
         return true;
-    const int i = NearestSegment(car);
     const D3DXVECTOR3& from = car.m_Route[i];
     const D3DXVECTOR3& to = car.m_Route[i + 1];
     const float centre = -0.2f * g_Landscape.GetRouteWidthAt(&from);
@@ -175,12 +175,11 @@ bool InWayBackLane(const CVehicle& car)
 
 // Steering for the lane of the way back, once the car faces that way: for
 // the point TURN_LANE_AHEAD along the road route back beyond the car, on the
-// line of the segment nearest it.
-float SteerForLane(CVehicle& car)
+// line of segment `i`, the one nearest it.
+float SteerForLane(CVehicle& car, int i)
 {
     if (RouteCount(car) < 2)
         return kWayBackSide * kFullLock;
-    const int i = NearestSegment(car);
     const D3DXVECTOR3& from = car.m_Route[i];
     const D3DXVECTOR3& to = car.m_Route[i + 1];
     const D3DXVECTOR3 way = to - from;
@@ -203,13 +202,12 @@ float SteerForLane(CVehicle& car)
 // Degrees between the way the car faces and the way back: the way the road
 // route back runs where the car is, as long as that runs back at all (a
 // queue may stand askew to its road, or at a crossing), else opposite to the
-// way the car faced when it began.
-float FromWayBack(const CVehicle& car)
+// way the car faced when it began. Segment `i` is the one nearest the car.
+float FromWayBack(const CVehicle& car, int i)
 {
     const float fromStart = 180.0f - Turned(car);
     if (RouteCount(car) < 2)
         return fromStart;
-    const int i = NearestSegment(car);
     const D3DXVECTOR3 way = car.m_Route[i + 1] - car.m_Route[i];
     const D3DXVECTOR3 f = Forward(car);
     const float lengths = std::hypot(way.x, way.z) * std::hypot(f.x, f.z);
@@ -220,9 +218,9 @@ float FromWayBack(const CVehicle& car)
     return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kDegrees;
 }
 
-bool FacingBack(const CVehicle& car)
+bool FacingBack(const CVehicle& car, int segment)
 {
-    return FromWayBack(car) <= TURN_DONE_ANGLE;
+    return FromWayBack(car, segment) <= TURN_DONE_ANGLE;
 }
 
 // Whether the car has not got on for TURN_STUCK seconds: it stood braked
@@ -275,7 +273,7 @@ bool DriveForward(CVehicle& car, float steering)
 // Forwards on the other lock until it faces the way back.
 void DriveRound(CVehicle& car, float dt)
 {
-    if (FacingBack(car)) {
+    if (FacingBack(car, NearestSegment(car))) {
         NextPhase(car, TURN_LANE);
         return;
     }
@@ -289,12 +287,13 @@ void DriveRound(CVehicle& car, float dt)
 // or, swung away from the way back as it stopped, backs up again.
 void DriveToLane(CVehicle& car, float dt)
 {
-    const bool facingBack = FacingBack(car);
-    if (car.m_fSpeed >= -1.0f && facingBack && InWayBackLane(car)) {
+    const int segment = NearestSegment(car);
+    const bool facingBack = FacingBack(car, segment);
+    if (car.m_fSpeed >= -1.0f && facingBack && InWayBackLane(car, segment)) {
         EndTurn(car);
         return;
     }
-    const bool drives = DriveForward(car, SteerForLane(car));
+    const bool drives = DriveForward(car, SteerForLane(car, segment));
     if (!Stuck(car, dt, drives && car.m_fSpeed >= 1.0f))
         return;
     if (facingBack)

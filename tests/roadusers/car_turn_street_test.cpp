@@ -96,6 +96,18 @@ struct TurnWatch {
     }
 };
 
+// A watched car's turn went as a turn should: no run backwards longer than
+// 8 m, ended facing the way back, before the turn's time bound.
+void ExpectTurnedRound(const TurnWatch& watch)
+{
+    EXPECT_LE(watch.longestBack, 8.0f) << "it ran backwards farther than a turn needs";
+    ASSERT_TRUE(watch.ended) << "its turn ended";
+    EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";
+    if (const CVehicle* turned = ListedCar(watch.number)) {
+        EXPECT_LT(turned->m_Hold.m_fTurnAll, TURN_MOST) << "its turn ran to the time bound";
+    }
+}
+
 // The player's car stands in the lane of the oncoming traffic, facing it,
 // and a car comes down that lane every 4 s for 40 s. Each queues at the
 // player's car and turns round in sight: none makes way twice within 20 s,
@@ -240,12 +252,7 @@ TEST_F(TurnStreetTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBa
         }
         ASSERT_GE(parkedAt, 0.0f) << "the car turned that far";
         EXPECT_EQ(contacts, 0) << "it ran into the parked car";
-        EXPECT_LE(watch.longestBack, 8.0f) << "it ran backwards farther than a turn needs";
-        ASSERT_TRUE(watch.ended) << "its turn ended";
-        EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";
-        if (const CVehicle* turned = ListedCar(number)) {
-            EXPECT_LT(turned->m_Hold.m_fTurnAll, TURN_MOST) << "its turn ran to the time bound";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTurnedRound(watch));
     }
 }
 
@@ -309,12 +316,7 @@ TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
         }
         g_bActAccelerate = g_bActBrake = g_bActHandBrake = 0;
         ASSERT_GE(pushedAt, 0.0f) << "the car turned that far";
-        EXPECT_LE(watch.longestBack, 8.0f) << "it ran backwards farther than a turn needs";
-        ASSERT_TRUE(watch.ended) << "its turn ended";
-        EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";
-        if (const CVehicle* turned = ListedCar(number)) {
-            EXPECT_LT(turned->m_Hold.m_fTurnAll, TURN_MOST) << "its turn ran to the time bound";
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTurnedRound(watch));
     }
 }
 

@@ -75,6 +75,20 @@ protected:
         car->m_nRoutePoints = points;
         car->m_nRouteIndex = index;
     }
+    // A listed car driven as traffic along a straight route ahead of it.
+    CVehicle* TrafficCar(int kind = VEHICLE_TRAFFIC, D3DXVECTOR3 at = {0, 1, 0})
+    {
+        CVehicle* car = Listed(kind, at);
+        car->SetAIState(AI_STATE_TRAFFIC);
+        StraightRoute(car, 20);
+        return car;
+    }
+    // Out of the camera's sight: a car that makes way leaves the streets.
+    static void OutOfSight(CVehicle* car)
+    {
+        car->m_bVisible = 0;
+        car->m_fCameraDistance = 100.0f;
+    }
 };
 
 TEST_F(DriverTest, SpeedLawAndOverSteerLimit)
@@ -192,9 +206,7 @@ TEST_F(DriverTest, CriminalLevelArrestTimerAndArrest)
 // car it waits.
 TEST_F(DriverTest, TrafficBacksOffOnlyWhenStuckAlone)
 {
-    CVehicle* car = Listed(VEHICLE_TRAFFIC);
-    car->SetAIState(AI_STATE_TRAFFIC);
-    StraightRoute(car, 20);
+    CVehicle* car = TrafficCar();
     int frames = 0;
     for (; car->m_nAIState == AI_STATE_TRAFFIC && frames < 200; ++frames) {
         car->m_fSpeed = 0.0f;
@@ -245,9 +257,7 @@ TEST_F(DriverTest, CarsHeldBehindAStandingCarMakeWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CVehicle* car = Listed(c.kind);
-        car->SetAIState(AI_STATE_TRAFFIC);
-        StraightRoute(car, 20);
+        CVehicle* car = TrafficCar(c.kind);
         const D3DXVECTOR3 routeEnd = car->m_Route[19];
         CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
         StraightRoute(ahead, 20);
@@ -398,9 +408,7 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        car->SetAIState(AI_STATE_TRAFFIC);
-        StraightRoute(car, 20);
+        CVehicle* car = TrafficCar();
         car->m_Hold.m_fSinceMadeWay = c.sinceMadeWay;
         CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
         StraightRoute(ahead, 20);
@@ -417,8 +425,7 @@ TEST_F(DriverTest, AHoldRunsFromTheFirstStopUntilTheCarDrivesOn)
         const auto drive = [&](const Step& step) {
             g_VehicleManager.m_nCars = step.ahead ? 2 : 1;
             for (float t = 0.0f; t < step.seconds && car->m_bAlive; t += kDt, now += kDt) {
-                car->m_bVisible = 0;
-                car->m_fCameraDistance = 100.0f;
+                OutOfSight(car);
                 car->m_fSpeed = step.speed;
                 ahead->m_vPosition = aheadAt + D3DXVECTOR3(0.0f, 0.0f, step.aheadAway ? 40.0f : 0.0f);
                 ahead->m_fSpeed = step.aheadAway ? 20.0f : step.aheadPowered ? c.ahead.poweredSpeed : c.ahead.speed;
@@ -455,9 +462,7 @@ TEST_F(DriverTest, ACarAheadMovingOutOfTheLookAheadRestartsTheStandingSecond)
     for (const bool moving : {true, false}) {
         SCOPED_TRACE(moving ? "moving off" : "standing");
         g_VehicleManager.m_nCars = 0;
-        CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        car->SetAIState(AI_STATE_TRAFFIC);
-        StraightRoute(car, 20);
+        CVehicle* car = TrafficCar();
         CVehicle* ahead = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
         CVehicle* beyond = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(50.0f, 0.0f, 0.0f));
         const D3DXVECTOR3 aheadAt = ahead->m_vPosition;
@@ -478,8 +483,7 @@ TEST_F(DriverTest, ACarAheadMovingOutOfTheLookAheadRestartsTheStandingSecond)
                 car->m_fObstacleTimer = 0.2f;
             }
             ahead->m_fSpeed = ahead->m_Hold.m_fSpeedBefore = movedAt >= 0.0f && moving ? 8.0f : 0.0f;
-            car->m_bVisible = 0;
-            car->m_fCameraDistance = 100.0f;
+            OutOfSight(car);
             car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
             car->DriveTraffic();
             if (!car->m_bAlive)
@@ -505,12 +509,8 @@ TEST_F(DriverTest, ACarFreedByTheCarAheadGoingGetsGoingBeforeItLooksAgain)
     for (const bool frontGone : {true, false}) {
         SCOPED_TRACE(frontGone ? "the front car gone" : "the front car standing");
         g_VehicleManager.m_nCars = 0;
-        CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        car->SetAIState(AI_STATE_TRAFFIC);
-        StraightRoute(car, 20);
-        CVehicle* middle = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
-        middle->SetAIState(AI_STATE_TRAFFIC);
-        StraightRoute(middle, 20);
+        CVehicle* car = TrafficCar();
+        CVehicle* middle = TrafficCar(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f));
         CVehicle* front = Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 16.0f));
         // The middle car's hold as it looked in its last update: the front
         // car beyond its look ahead, standing.
@@ -526,8 +526,7 @@ TEST_F(DriverTest, ACarFreedByTheCarAheadGoingGetsGoingBeforeItLooksAgain)
         car->m_Hold.m_nState = HOLD_HELD;
         car->m_Hold.m_fWaited = HOLD_WAIT + 3.0f;
         car->m_Hold.m_fStood = HOLD_STOOD + 1.0f;
-        car->m_bVisible = 0;
-        car->m_fCameraDistance = 100.0f;
+        OutOfSight(car);
         car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
         car->DriveTraffic();
         EXPECT_EQ(car->m_bAlive != 0, frontGone);
@@ -607,8 +606,7 @@ TEST_F(DriverTest, CarsBlockingOneAnotherMakeWay)
             car->m_bObstacle = 1;
             car->m_Hold.m_nDrivingOn = 1;
             car->m_Hold.m_nGoing = 1;
-            car->m_bVisible = 0;
-            car->m_fCameraDistance = 100.0f;
+            OutOfSight(car);
         }
         float t = 0.0f;
         const auto anyAlive = [&] {
@@ -754,8 +752,7 @@ TEST_F(DriverTest, ATurnEndsStoppedAndHandsNoWaitOn)
     for (; t < 10.0f && behind->m_bAlive; t += kDt) {
         car->m_fSpeed = behind->m_fSpeed = 0.0f;
         car->m_Hold.m_fSpeedBefore = 0.0f;
-        behind->m_bVisible = 0;
-        behind->m_fCameraDistance = 100.0f;
+        OutOfSight(behind);
         behind->DriveTraffic();
     }
     EXPECT_FALSE(behind->m_bAlive) << "it left";
@@ -973,9 +970,7 @@ TEST_F(DriverTest, ABackOffStopsShortOfACarBehindAndSoonAfterATurnGoesGently)
 TEST_F(DriverTest, ChaseFromAQueueStartsWithoutReverseForce)
 {
     Player();
-    CVehicle* police = Listed(VEHICLE_POLICE, {0.0f, 1.0f, -20.0f});
-    police->SetAIState(AI_STATE_TRAFFIC);
-    StraightRoute(police, 20);
+    CVehicle* police = TrafficCar(VEHICLE_POLICE, {0.0f, 1.0f, -20.0f});
     StraightRoute(Listed(VEHICLE_TRAFFIC, police->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f)), 20);
     for (int i = 0; i < 60; ++i) {
         police->m_fSpeed = 0.0f;
