@@ -60,7 +60,7 @@ void HalfSize(const CVehicle& car, float* width, float* length)
 // way (1 forwards, -1 backwards) and `side` of its flanks, in the car's own
 // axes: the other car taken as three circles along its length, each as wide
 // as it is.
-bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side, float beyond)
+bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side, float beyond, float swing)
 {
     float width, length, otherWidth, otherLength;
     HalfSize(car, &width, &length);
@@ -75,6 +75,8 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side,
         D3DXVECTOR3 local;
         car.WorldToLocal(&local, &point);
         const float z = local.z * way; // ahead the way the car goes
+        if (local.x * swing < 0.0f && std::fabs(local.x) >= width && z <= length)
+            continue; // beside the flank it swings away from
         const float dx = std::max(0.0f, std::fabs(local.x) - reachX);
         const float dz = z > reachZ ? z - reachZ : (z < nearZ ? nearZ - z : 0.0f);
         if (dx * dx + dz * dz < otherWidth * otherWidth)
@@ -84,13 +86,15 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side,
 }
 
 // No car within TURN_CLEARANCE of the car's end that way (1 forwards, -1
-// backwards), `side` to either side of that half.
-bool Clear(const CVehicle& car, float way, float side = TURN_CLEARANCE, float beyond = 0.0f)
+// backwards), `side` to either side of that half. Swinging its nose to one
+// side (`swing` -1 left, 1 right, 0 not), its flank on the other side moves
+// away from a car beside it, which is then in no way.
+bool Clear(const CVehicle& car, float way, float side = TURN_CLEARANCE, float beyond = 0.0f, float swing = 0.0f)
 {
     for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i) {
         const CVehicle* other = g_VehicleManager.m_Cars[i];
         if (other && other != &car && Vec3Distance(&car.m_vPosition, &other->m_vPosition) < 15.0f &&
-            InTheWay(car, *other, way, side, beyond))
+            InTheWay(car, *other, way, side, beyond, swing))
             return false;
     }
     return true;
@@ -253,20 +257,21 @@ void Reverse(CVehicle& car, float dt)
         NextPhase(car, TURN_FORWARD);
 }
 
-// Forwards at TURN_FORWARD_SPEED with that steering; still rolling back,
-// the hand brake stops it first (the full brake alone would push it on
-// backwards), and with a car right in front of it it stands braked. Whether
-// it drives.
-bool DriveForward(CVehicle& car, float steering)
+// Forwards at `speed` with that steering (its wheels turn even while it
+// stands); still rolling back, the hand brake stops it first (the full
+// brake alone would push it on backwards), and with a car right in front of
+// it, its nose swinging to `swing` (Clear), it stands braked. Whether it
+// drives.
+bool DriveForward(CVehicle& car, float steering, float swing, float speed)
 {
-    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f)) {
+    car.m_fSteerInput = steering;
+    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f, TURN_CLEARANCE, 0.0f, swing)) {
         Brake(car);
         return false;
     }
     car.m_bHandBrake = 0;
     car.m_fBrakeTarget = 0.0f;
-    ApplySpeedLaw(car, TURN_FORWARD_SPEED, car.m_fSpeed);
-    car.m_fSteerInput = steering;
+    ApplySpeedLaw(car, speed, car.m_fSpeed);
     return true;
 }
 
@@ -277,7 +282,7 @@ void DriveRound(CVehicle& car, float dt)
         NextPhase(car, TURN_LANE);
         return;
     }
-    const bool drives = DriveForward(car, kWayBackSide * kFullLock);
+    const bool drives = DriveForward(car, kWayBackSide * kFullLock, kWayBackSide, TURN_FORWARD_SPEED);
     if (Stuck(car, dt, drives && car.m_fSpeed >= 1.0f))
         NextPhase(car, TURN_REVERSE);
 }
@@ -293,7 +298,7 @@ void DriveToLane(CVehicle& car, float dt)
         EndTurn(car);
         return;
     }
-    const bool drives = DriveForward(car, SteerForLane(car, segment));
+    const bool drives = DriveForward(car, SteerForLane(car, segment), 0.0f, TURN_LANE_SPEED);
     if (!Stuck(car, dt, drives && car.m_fSpeed >= 1.0f))
         return;
     if (facingBack)

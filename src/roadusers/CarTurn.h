@@ -8,17 +8,22 @@
 //                 could finish the turn, whichever comes first;
 //   TURN_FORWARD  it drives forwards on the other lock at TURN_FORWARD_SPEED
 //                 until it faces within TURN_DONE_ANGLE of the way back;
-//   TURN_LANE     it steers for the lane that runs that way, never so
-//                 steeply that it stops facing back, until it is in it,
-//                 facing that way; held up short of the lane for TURN_STUCK
-//                 seconds, it goes on as traffic from where it stands (or,
-//                 swung away from the way back, backs up again).
+//   TURN_LANE     it pulls away for the lane that runs that way at
+//                 TURN_LANE_SPEED, never so steeply that it stops facing
+//                 back, until it is in it, facing that way; held up short
+//                 of the lane for TURN_STUCK seconds, it goes on as traffic
+//                 from where it stands (or, swung away from the way back,
+//                 backs up again).
 // The way back is the way the road route back (made when the turn began)
 // runs where the car is, as long as that runs back at all (a queue may stand
 // askew to its road, or at a crossing); else opposite to the way the car
 // faced when it began.
 // It keeps TURN_CLEARANCE from the cars around its ends, and as much to
-// either side of the half it moves towards, its ends swinging wide. Before
+// either side of the half it moves towards, its ends swinging wide; but
+// driving round forwards its nose swings away from the flank on the other
+// side, so a car beside that flank (even one pushing into it) does not hold
+// it up. It turns its wheels the way it goes even while it stands braked.
+// Before
 // it backs up it needs room only TURN_SIDE_CLEARANCE to either side of its
 // back half, less than half a lane, so a car standing in the next lane does
 // not keep it from turning. Backing on lock swings its nose wide too: with a
@@ -38,8 +43,9 @@ class CVehicle;
 
 // km/h backwards (a little more while the brakes catch it).
 constexpr float TURN_REVERSE_SPEED = 10.0f;
-// km/h forwards.
+// km/h forwards; and once it faces the way back, pulling away for its lane.
 constexpr float TURN_FORWARD_SPEED = 12.0f;
+constexpr float TURN_LANE_SPEED = 20.0f;
 // Degrees turned from the way the car faced when it began.
 constexpr float TURN_REVERSE_ANGLE = 60.0f;
 constexpr float TURN_DONE_ANGLE = 35.0f;

@@ -72,6 +72,14 @@ struct TurnWatch {
     bool backing = false;
     float longestBack = 0.0f, endedFromNorth = 0.0f, endedEast = 0.0f;
 
+    static TurnWatch Of(std::uint32_t number, float centreX)
+    {
+        TurnWatch watch;
+        watch.number = number;
+        watch.centreX = centreX;
+        return watch;
+    }
+
     void Look(const CVehicle* car, const CVehicle& player)
     {
         if (!car)
@@ -217,9 +225,7 @@ TEST_F(TurnStreetTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBa
         const CVehicle* car = nullptr;
         ASSERT_TRUE(OncomingCar(&player, &car));
         const std::uint32_t number = car->m_nNumber;
-        TurnWatch watch;
-        watch.number = number;
-        watch.centreX = StreetStart().x;
+        TurnWatch watch = TurnWatch::Of(number, StreetStart().x);
         CVehicle* parked = nullptr;
         float parkedAt = -1.0f;
         int contacts = 0;
@@ -256,6 +262,19 @@ TEST_F(TurnStreetTest, ATurnHeldUpAtAnyAngleBacksAFewMetresAndEndsFacingTheWayBa
     }
 }
 
+// The player's car across the turning car's flank (`side` 1 right, -1
+// left), facing it, `along` metres ahead of the car's middle, its nose
+// `gap` metres off.
+void AcrossFlank(CVehicle* player, const CVehicle& car, float side, float along, float gap)
+{
+    const D3DXVECTOR3 f = Heading(car) / std::hypot(Heading(car).x, Heading(car).z);
+    const D3DXVECTOR3 right(f.z, 0.0f, -f.x);
+    const D3DXVECTOR3 at = car.m_vPosition + f * along;
+    D3DXVECTOR3 from = at + right * (side * (3.1f + gap));
+    from.y = GetExactAltitude(&from) + 0.5f;
+    player->ResetToRoad(&from, &at);
+}
+
 // A car turning round at the player's standing car (in the lane of the
 // oncoming traffic) is nudged: once its turn has turned it 20 to 140
 // degrees, the player's car stands across either of its flanks, its nose at
@@ -285,9 +304,7 @@ TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
         const CVehicle* car = nullptr;
         ASSERT_TRUE(OncomingCar(&player, &car));
         const std::uint32_t number = car->m_nNumber;
-        TurnWatch watch;
-        watch.number = number;
-        watch.centreX = StreetStart().x;
+        TurnWatch watch = TurnWatch::Of(number, StreetStart().x);
         float pushedAt = -1.0f, turnedBy = 0.0f;
         for (int frame = 0; frame < 50 * 50 && !watch.ended; ++frame) {
             const float now = static_cast<float>(frame) * kStep;
@@ -296,13 +313,7 @@ TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
             if (watch.turning)
                 turnedBy = std::max(turnedBy, 180.0f - FromNorth(*car));
             if (pushedAt < 0.0f && watch.turning && turnedBy >= c.angle) {
-                // Across its flank, facing it, the nose a hand's width off.
-                const D3DXVECTOR3 f = Heading(*car) / std::hypot(Heading(*car).x, Heading(*car).z);
-                const D3DXVECTOR3 right(f.z, 0.0f, -f.x);
-                const D3DXVECTOR3 at = car->m_vPosition + f * c.along;
-                D3DXVECTOR3 from = at + right * (c.side * 3.2f);
-                from.y = GetExactAltitude(&from) + 0.5f;
-                player->ResetToRoad(&from, &at);
+                AcrossFlank(player, *car, c.side, c.along, 0.1f); // a hand's width
                 pushedAt = now;
             }
             // Then it backs off 2 s and stands.
@@ -320,12 +331,64 @@ TEST_F(TurnStreetTest, ATurnShovedByThePlayersCarGetsOnAndEndsFacingTheWayBack)
     }
 }
 
+// A car turning round at the player's standing car (in the lane of the
+// oncoming traffic) stands, as it begins its turn or as it stops backing to
+// drive round forwards, when the player's car comes across its right flank
+// (the one its nose swings away from as it drives round), its nose touching
+// just behind, at or just ahead of the car's middle. There the player's car
+// stands braked, or creeps into it under power at up to 2 or 4 km/h, for
+// good. The car drives away from it forwards and ends its turn facing the
+// way back, before the turn's time bound.
+TEST_F(TurnStreetTest, ATurnPushedForGoodAtTheFlankItSwingsAwayFromDrivesOnForwards)
+{
+    struct Case {
+        bool backedFirst; // it has backed up some way before it stands
+        float along;      // metres ahead of its middle
+        float creep;      // km/h the player's car pushes at, at the most (0: it stands braked)
+    };
+    std::vector<Case> cases;
+    for (const bool backedFirst : {false, true})
+        for (const float along : {-0.6f, 0.0f, 0.6f})
+            for (const float creep : {0.0f, 2.0f, 4.0f})
+                cases.push_back({backedFirst, along, creep});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.backedFirst ? "as it stops backing, " : "as it begins, ") << c.along
+                                        << " m ahead of its middle, at up to " << c.creep << " km/h");
+        CVehicle* player = nullptr;
+        const CVehicle* car = nullptr;
+        ASSERT_TRUE(OncomingCar(&player, &car));
+        const std::uint32_t number = car->m_nNumber;
+        TurnWatch watch = TurnWatch::Of(number, StreetStart().x);
+        bool pushing = false;
+        float turnedBy = 0.0f;
+        for (int frame = 0; frame < 50 * 50 && !watch.ended; ++frame) {
+            car = ListedCar(number);
+            ASSERT_NE(car, nullptr);
+            if (watch.turning)
+                turnedBy = std::max(turnedBy, 180.0f - FromNorth(*car));
+            if (!pushing && watch.turning && turnedBy >= (c.backedFirst ? 10.0f : 0.0f) &&
+                std::fabs(car->m_fSpeed) < 0.5f) {
+                AcrossFlank(player, *car, 1.0f, c.along, 0.0f);
+                pushing = true;
+            }
+            g_bActAccelerate = pushing && player->m_fSpeed < c.creep ? 1 : 0;
+            g_bActHandBrake = pushing && c.creep <= 0.0f ? 1 : 0;
+            StreetFrame(player, true);
+            watch.Look(ListedCar(number), *player);
+        }
+        g_bActAccelerate = g_bActHandBrake = 0;
+        ASSERT_TRUE(pushing) << "the car stood in its turn";
+        ASSERT_NO_FATAL_FAILURE(ExpectTurnedRound(watch));
+    }
+}
+
 // A turning car that has come to face the way back (north) short of the
 // lane that runs that way, anywhere from the far kerb to the centre line,
 // facing up to 20 degrees either side of north, its wheels straight or
 // still on the full lock of its turn, steers across for that lane: it keeps
 // facing the way back all the way, and ends its turn in that lane well
-// before the turn's time bound.
+// before the turn's time bound. From the far half of the road it pulls away
+// across faster than the crawl it turned round at.
 TEST_F(TurnStreetTest, ATurnFacingBackShortOfItsLaneKeepsFacingBackAllTheWayAcross)
 {
     struct Case {
@@ -365,19 +428,24 @@ TEST_F(TurnStreetTest, ATurnFacingBackShortOfItsLaneKeepsFacingBackAllTheWayAcro
         TurnWatch watch;
         watch.centreX = start.x;
         watch.Look(turning, *player);
-        float widest = 0.0f;
+        float widest = 0.0f, fastest = 0.0f;
         for (int frame = 0; frame < 25 * 50 && !watch.ended; ++frame) {
             StreetFrame(player, true);
             const CVehicle* car = ListedCar(number);
             ASSERT_NE(car, nullptr);
             watch.Look(car, *player);
-            if (watch.turning)
+            if (watch.turning) {
                 widest = std::max(widest, FromNorth(*car));
+                fastest = std::max(fastest, car->m_fSpeed);
+            }
         }
         ASSERT_TRUE(watch.ended) << "its turn ended";
         EXPECT_LE(widest, TURN_DONE_ANGLE) << "it swung away from the way back";
         EXPECT_GT(watch.endedEast, 0.0f) << "it ended short of the northbound lane";
         EXPECT_LT(ListedCar(number)->m_Hold.m_fTurnAll, 10.0f) << "it took long to get across";
+        if (c.x <= -5.0f) {
+            EXPECT_GT(fastest, TURN_FORWARD_SPEED + 3.0f) << "it crawled across";
+        }
     }
 }
 

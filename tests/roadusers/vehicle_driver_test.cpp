@@ -801,6 +801,27 @@ TEST_F(DriverTest, ATurnShovedAlongAtACrawlStillGoesTheOtherWay)
     }
 }
 
+// A turning car about to drive round forwards, standing braked for a car
+// right in front of it, turns its wheels to the lock it will drive round on
+// (the left, towards the lane of the way back) while it waits.
+TEST_F(DriverTest, ATurnWaitingToDriveRoundTurnsItsWheelsMeanwhile)
+{
+    CVehicle* car = Listed(VEHICLE_TRAFFIC);
+    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+    g_VehicleManager.m_nCars = 1;
+    g_VehicleManager.m_Cars[0] = car;
+    Listed(VEHICLE_TRAFFIC, car->m_vPosition + Forward(car) * 4.5f);
+    car->m_Hold.m_nTurn = TURN_FORWARD;
+    car->m_fStuckTimer = 0.0f;
+    for (float t = 0.0f; t < 1.0f; t += kDt) {
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+        car->BackOff();
+        ASSERT_EQ(car->m_Hold.m_nTurn, TURN_FORWARD);
+        EXPECT_EQ(car->m_bHandBrake, 1) << "it drove on into the car in front";
+        EXPECT_LT(car->m_fSteerInput, 0.0f) << "its wheels waited as they were";
+    }
+}
+
 // A turning car backs on full lock, its nose swinging wide, unless a car
 // stands right beside its front half: then it backs straight until past it.
 TEST_F(DriverTest, ATurnBacksStraightPastACarBesideItsNose)
