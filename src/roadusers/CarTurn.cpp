@@ -115,13 +115,6 @@ void NextPhase(CVehicle& car, int phase)
     car.m_fStuckTimer = 0.0f;
 }
 
-// Done turning: on along the route back.
-void EndTurn(CVehicle& car)
-{
-    EndMakingWay(&car.m_Hold);
-    car.m_bHandBrake = 0;
-    car.SetAIState(AI_STATE_TRAFFIC);
-}
 
 // Where the reverse part ends: TURN_REVERSE_ANGLE further than it began, and
 // no further than where the forward part could finish the turn.
@@ -162,14 +155,25 @@ int NearestSegment(const CVehicle& car)
     return best;
 }
 
+// Whether segment `i` of the route back runs back at all: less than square
+// to the way the car faced when it began. A random route from a queue at a
+// crossing may set off the other way.
+bool RunsBack(const CVehicle& car, int i)
+{
+    if (RouteCount(car) < 2)
+        return false;
+    const D3DXVECTOR3 way = car.m_Route[i + 1] - car.m_Route[i];
+    return -(way.x * car.m_Hold.m_fFromX + way.z * car.m_Hold.m_fFromZ) > 0.0f;
+}
+
 // The car stands in a lane that runs the way back: on the near side of the
 // road's centre line, seen along the route back, by TURN_LANE_MARGIN (the
 // route's points lie in the lane, a fifth of the road's width from the
 // centre), on segment `i`, the one nearest the car (NearestSegment).
-// Without a route back any place will do.
+// Where the route back does not run back, any place will do.
 bool InWayBackLane(const CVehicle& car, int i)
 {
-    if (RouteCount(car) < 2)
+    if (!RunsBack(car, i))
         return true;
     const D3DXVECTOR3& from = car.m_Route[i];
     const D3DXVECTOR3& to = car.m_Route[i + 1];
@@ -179,22 +183,21 @@ bool InWayBackLane(const CVehicle& car, int i)
 
 // Steering for the lane of the way back, once the car faces that way: for
 // the point TURN_LANE_AHEAD along the road route back beyond the car, on the
-// line of segment `i`, the one nearest it.
+// line of segment `i`, the one nearest it; where that does not run back,
+// straight on the way opposite to the one it faced when it began.
 float SteerForLane(CVehicle& car, int i)
 {
-    if (RouteCount(car) < 2)
-        return kWayBackSide * kFullLock;
-    const D3DXVECTOR3& from = car.m_Route[i];
-    const D3DXVECTOR3& to = car.m_Route[i + 1];
-    const D3DXVECTOR3 way = to - from;
-    const float length = std::hypot(way.x, way.z);
-    if (length <= 0.0f)
-        return kWayBackSide * kFullLock;
-    // Never so steep that it no longer faces the way back: the lane at most
-    // about 32 degrees off the road's way.
-    const float ahead = std::max(TURN_LANE_AHEAD, 1.6f * std::fabs(InRouteFrame(car.m_vPosition, from, to).x));
-    const float along = AlongSegment(car.m_vPosition, from, to) + ahead / length;
-    const D3DXVECTOR3 local = LocalTarget(car, from + way * along);
+    D3DXVECTOR3 aim = car.m_vPosition - D3DXVECTOR3(car.m_Hold.m_fFromX, 0.0f, car.m_Hold.m_fFromZ) * TURN_LANE_AHEAD;
+    if (RunsBack(car, i)) {
+        const D3DXVECTOR3& from = car.m_Route[i];
+        const D3DXVECTOR3& to = car.m_Route[i + 1];
+        const D3DXVECTOR3 way = to - from;
+        // Never so steep that it no longer faces the way back: the lane at
+        // most about 32 degrees off the road's way.
+        const float ahead = std::max(TURN_LANE_AHEAD, 1.6f * std::fabs(InRouteFrame(car.m_vPosition, from, to).x));
+        aim = from + way * (AlongSegment(car.m_vPosition, from, to) + ahead / std::hypot(way.x, way.z));
+    }
+    const D3DXVECTOR3 local = LocalTarget(car, aim);
     // The input turns the wheels further for as long as it is held, so it
     // steers the wheels to an angle as large as the bearing of that point
     // and no further: turned until the bearing closes, they would swing the
@@ -210,13 +213,12 @@ float SteerForLane(CVehicle& car, int i)
 float FromWayBack(const CVehicle& car, int i)
 {
     const float fromStart = 180.0f - Turned(car);
-    if (RouteCount(car) < 2)
+    if (!RunsBack(car, i))
         return fromStart;
     const D3DXVECTOR3 way = car.m_Route[i + 1] - car.m_Route[i];
     const D3DXVECTOR3 f = Forward(car);
     const float lengths = std::hypot(way.x, way.z) * std::hypot(f.x, f.z);
-    const float back = -(way.x * car.m_Hold.m_fFromX + way.z * car.m_Hold.m_fFromZ);
-    if (lengths <= 0.0f || back <= 0.0f)
+    if (lengths <= 0.0f)
         return fromStart;
     const float cosine = (way.x * f.x + way.z * f.z) / lengths;
     return std::acos(std::clamp(cosine, -1.0f, 1.0f)) * kDegrees;
@@ -225,6 +227,20 @@ float FromWayBack(const CVehicle& car, int i)
 bool FacingBack(const CVehicle& car, int segment)
 {
     return FromWayBack(car, segment) <= TURN_DONE_ANGLE;
+}
+
+// Done turning: on along the route back, or, where that does not run back,
+// along a fresh route the way the car now faces.
+void EndTurn(CVehicle& car)
+{
+    EndMakingWay(&car.m_Hold);
+    car.m_bHandBrake = 0;
+    if (RouteCount(car) >= 2 && !RunsBack(car, NearestSegment(car))) {
+        const D3DXVECTOR3 from = car.m_vBodyPos, towards = car.m_vBodyPos + Forward(car) * 100.0f;
+        car.m_nRoutePoints = car.m_nRouteIndex = 0;
+        g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
+    }
+    car.SetAIState(AI_STATE_TRAFFIC);
 }
 
 // Whether the car has not got on for TURN_STUCK seconds: it stood braked

@@ -17,7 +17,8 @@
 // The way back is the way the road route back (made when the turn began)
 // runs where the car is, as long as that runs back at all (a queue may stand
 // askew to its road, or at a crossing); else opposite to the way the car
-// faced when it began.
+// faced when it began: there it has no lane to find, so it is done once it
+// faces that way, and drives on along a fresh route the way it faces.
 // It keeps TURN_CLEARANCE from the cars around its ends, and as much to
 // either side of the half it moves towards, its ends swinging wide; but
 // driving round forwards its nose swings away from the flank on the other

@@ -58,6 +58,35 @@ protected:
             m_kept.insert((*car)->m_nNumber);
         return *car != nullptr;
     }
+
+    // A car kept for the test that came south and has turned round to face
+    // the way back (north) at `x` metres east of the street's centre line,
+    // 40 m north of the street start, facing `facing` degrees east of north,
+    // its wheels at `wheels` radians (right positive): the lane part of its
+    // turn. Its route back runs up the northbound lane, north (`way` 1), or
+    // the way it came, south (-1).
+    CVehicle* FacingBackInItsTurn(float x, float facing, float wheels, float way)
+    {
+        const D3DXVECTOR3 start = StreetStart();
+        const float a = facing / kDegrees;
+        CVehicle* car =
+            StraightRoadCar(VEHICLE_TRAFFIC, start + D3DXVECTOR3(x, 0.0f, 40.0f), {std::sin(a), 0.0f, std::cos(a)});
+        if (!car)
+            return nullptr;
+        m_kept.insert(car->m_nNumber);
+        for (std::uint32_t i = 0; i < 30; ++i) {
+            const float along = 8.0f * static_cast<float>(i);
+            car->m_Route[i] = start + D3DXVECTOR3(-kOncomingLane * way, 0.0f, way > 0.0f ? 30.0f + along : 50.0f - along);
+            car->m_Route[i].y = GetExactAltitude(&car->m_Route[i]);
+        }
+        StartMakingWay(&car->m_Hold);
+        car->SetAIState(AI_STATE_BACKOFF);
+        car->m_Hold.m_nTurn = TURN_LANE;
+        car->m_Hold.m_fFromX = 0.0f;
+        car->m_Hold.m_fFromZ = -1.0f;
+        car->m_fSteering = wheels;
+        return car;
+    }
 };
 
 // How one car's turn went: its longest run backwards, how far from north it
@@ -407,23 +436,8 @@ TEST_F(TurnStreetTest, ATurnFacingBackShortOfItsLaneKeepsFacingBackAllTheWayAcro
         CVehicle* player = StandingPlayer(kOncomingLane);
         ASSERT_NE(player, nullptr);
         const D3DXVECTOR3 start = StreetStart();
-        const float a = c.facing / kDegrees;
-        CVehicle* turning =
-            StraightRoadCar(VEHICLE_TRAFFIC, start + D3DXVECTOR3(c.x, 0.0f, 40.0f), {std::sin(a), 0.0f, std::cos(a)});
+        CVehicle* turning = FacingBackInItsTurn(c.x, c.facing, c.wheels, 1.0f);
         ASSERT_NE(turning, nullptr);
-        m_kept.insert(turning->m_nNumber);
-        // It came south and has turned round; its route back runs north up
-        // the northbound lane.
-        for (std::uint32_t i = 0; i < 30; ++i) {
-            turning->m_Route[i] = start + D3DXVECTOR3(-kOncomingLane, 0.0f, 30.0f + 8.0f * static_cast<float>(i));
-            turning->m_Route[i].y = GetExactAltitude(&turning->m_Route[i]);
-        }
-        StartMakingWay(&turning->m_Hold);
-        turning->SetAIState(AI_STATE_BACKOFF);
-        turning->m_Hold.m_nTurn = TURN_LANE;
-        turning->m_Hold.m_fFromX = 0.0f;
-        turning->m_Hold.m_fFromZ = -1.0f;
-        turning->m_fSteering = c.wheels;
         const std::uint32_t number = turning->m_nNumber;
         TurnWatch watch;
         watch.centreX = start.x;
@@ -447,6 +461,47 @@ TEST_F(TurnStreetTest, ATurnFacingBackShortOfItsLaneKeepsFacingBackAllTheWayAcro
             EXPECT_GT(fastest, TURN_FORWARD_SPEED + 3.0f) << "it crawled across";
         }
     }
+}
+
+// A turning car has come to face the way back (north), but the random road
+// route it was given runs south, the way it came (as one made from a queue
+// at a crossing may). Anywhere across the street, facing up to 20 degrees
+// either side of north, it ends its turn facing north at once, or, swung
+// 50 degrees off, as soon as it has steered back to face north; and it
+// drives on north: it does not turn round again towards the queue it left.
+TEST_F(TurnStreetTest, ATurnWhoseRouteRunsTheWayItCameEndsFacingBackAndDrivesOn)
+{
+    for (const float x : {-5.0f, -1.0f, 3.0f})
+        for (const float facing : {-50.0f, -20.0f, 0.0f, 20.0f, 50.0f}) {
+            SCOPED_TRACE(testing::Message() << x << " m east of the centre line, facing " << facing
+                                            << " degrees east of north");
+            CVehicle* player = StandingPlayer(kOncomingLane);
+            ASSERT_NE(player, nullptr);
+            CVehicle* turning = FacingBackInItsTurn(x, facing, 0.0f, -1.0f);
+            ASSERT_NE(turning, nullptr);
+            const std::uint32_t number = turning->m_nNumber;
+            TurnWatch watch = TurnWatch::Of(number, StreetStart().x);
+            watch.Look(turning, *player);
+            const float fromZ = turning->m_vPosition.z;
+            float widest = 0.0f, endedAt = -1.0f, north = 0.0f;
+            // Until it has driven off out of the street's watch.
+            for (int frame = 0; frame < 12 * 50; ++frame) {
+                StreetFrame(player, true);
+                const CVehicle* car = ListedCar(number);
+                if (!car)
+                    break;
+                watch.Look(car, *player);
+                if (watch.ended && endedAt < 0.0f)
+                    endedAt = static_cast<float>(frame) * kStep;
+                widest = std::max(widest, FromNorth(*car));
+                north = std::max(north, car->m_vPosition.z - fromZ);
+            }
+            ASSERT_TRUE(watch.ended) << "its turn ended";
+            EXPECT_LT(endedAt, std::fabs(facing) > TURN_DONE_ANGLE ? 3.0f : 1.0f) << "it went on turning";
+            EXPECT_LE(watch.endedFromNorth, TURN_DONE_ANGLE + 1.0f) << "its turn ended facing away from the way back";
+            EXPECT_LT(widest, 90.0f) << "it turned round again";
+            EXPECT_GT(north, 20.0f) << "it did not drive on north";
+        }
 }
 
 // A car held head-on at the player's standing car, in sight, with a car
