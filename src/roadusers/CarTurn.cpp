@@ -115,7 +115,6 @@ void NextPhase(CVehicle& car, int phase)
     car.m_fStuckTimer = 0.0f;
 }
 
-
 // Where the reverse part ends: TURN_REVERSE_ANGLE further than it began, and
 // no further than where the forward part could finish the turn.
 float ReverseTarget(const CVehicle& car)
