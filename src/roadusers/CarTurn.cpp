@@ -234,11 +234,8 @@ void EndTurn(CVehicle& car)
 {
     EndMakingWay(&car.m_Hold);
     car.m_bHandBrake = 0;
-    if (RouteCount(car) >= 2 && !RunsBack(car, NearestSegment(car))) {
-        const D3DXVECTOR3 from = car.m_vBodyPos, towards = car.m_vBodyPos + Forward(car) * 100.0f;
-        car.m_nRoutePoints = car.m_nRouteIndex = 0;
-        g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
-    }
+    if (RouteCount(car) >= 2 && !RunsBack(car, NearestSegment(car)))
+        FillRoadRoute(car, car.m_vBodyPos, car.m_vBodyPos + Forward(car) * 100.0f);
     car.SetAIState(AI_STATE_TRAFFIC);
 }
 
@@ -348,9 +345,7 @@ void StartTurnRound(CVehicle& car)
     CarHold& hold = car.m_Hold;
     hold.m_fFromX = length > 0.0f ? f.x / length : 0.0f;
     hold.m_fFromZ = length > 0.0f ? f.z / length : 1.0f;
-    car.m_nRoutePoints = car.m_nRouteIndex = 0;
-    const D3DXVECTOR3 from = car.m_vBodyPos, towards = car.m_vBodyPos - f * 100.0f;
-    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
+    FillRoadRoute(car, car.m_vBodyPos, car.m_vBodyPos - f * 100.0f);
     NextPhase(car, TURN_REVERSE);
     hold.m_fTurnAll = 0.0f;
     car.SetAIState(AI_STATE_BACKOFF);

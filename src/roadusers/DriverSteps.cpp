@@ -5,9 +5,17 @@
 #include "shell/GameSound.h"
 #include "shell/GameTimer.h"
 #include "shell/VectorHelpers.h"
+#include "world/Landscape.h"
 
 #include <algorithm>
 #include <cmath>
+
+bool FillRoadRoute(CVehicle& car, const D3DXVECTOR3& from, const D3DXVECTOR3& towards)
+{
+    car.m_nRoutePoints = car.m_nRouteIndex = 0;
+    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
+    return RouteCount(car) >= 2;
+}
 
 D3DXVECTOR3 LocalTarget(CVehicle& car, const D3DXVECTOR3& target)
 {

@@ -30,6 +30,10 @@ D3DXVECTOR3 RouteFrameRight(const D3DXVECTOR3& from, const D3DXVECTOR3& to);
 std::uint32_t RouteCount(const CVehicle& car);
 std::uint32_t ClampIndex(const CVehicle& car, std::uint64_t index);
 
+// A fresh random road route from a point, setting out towards another.
+// False when none could be made.
+bool FillRoadRoute(CVehicle& car, const D3DXVECTOR3& from, const D3DXVECTOR3& towards);
+
 // Advances the route index by one when the car has come level with the
 // point at the index, seen along the route towards `ahead`.
 bool PassRoutePoint(CVehicle& car, std::uint32_t ahead);

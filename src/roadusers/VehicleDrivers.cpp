@@ -25,15 +25,6 @@ D3DXVECTOR3 Forward(const CVehicle& car)
     return D3DXVECTOR3(car.m_matWorld._31, car.m_matWorld._32, car.m_matWorld._33);
 }
 
-// A random road route from a point, setting out towards another. False
-// when none could be made.
-bool FillRoadRoute(CVehicle& car, const D3DXVECTOR3& from, const D3DXVECTOR3& towards)
-{
-    car.m_nRoutePoints = car.m_nRouteIndex = 0;
-    g_Landscape.MakeRandomRoadRoute(car.m_Route, &car.m_nRoutePoints, &from, &towards, ROUTE_ROAD, ROUTE_ROAD, 20);
-    return RouteCount(car) >= 2;
-}
-
 // A wander route onwards from the end of the old one (or from the car,
 // heading where it faces). False when none could be made.
 bool MakeWanderRoute(CVehicle& car)
