@@ -56,11 +56,11 @@ void HalfSize(const CVehicle& car, float* width, float* length)
     }
 }
 
-// Whether the other car comes within TURN_CLEARANCE of the car's end that
-// way (1 forwards, -1 backwards) and `side` of its flanks, in the car's own
-// axes: the other car taken as three circles along its length, each as wide
-// as it is.
-bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side, float beyond, float swing)
+// Whether the other car comes within `reach` of the car's end that way (1
+// forwards, -1 backwards) and `side` of its flanks, in the car's own axes:
+// the other car taken as three circles along its length, each as wide as it
+// is.
+bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side, float reach, float swing)
 {
     float width, length, otherWidth, otherLength;
     HalfSize(car, &width, &length);
@@ -68,7 +68,7 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side,
     // From a third of the way to its end: a car beside its middle does not
     // stand in its way, whichever way it goes.
     const float reachX = width + side;
-    const float reachZ = length + TURN_CLEARANCE + beyond, nearZ = length / 3.0f;
+    const float reachZ = length + reach, nearZ = length / 3.0f;
     const D3DXVECTOR3 along = Forward(other) * std::max(0.0f, otherLength - otherWidth);
     for (const float k : {-1.0f, 0.0f, 1.0f}) {
         const D3DXVECTOR3 point = other.m_vPosition + along * k;
@@ -85,19 +85,26 @@ bool InTheWay(const CVehicle& car, const CVehicle& other, float way, float side,
     return false;
 }
 
-// No car within TURN_CLEARANCE of the car's end that way (1 forwards, -1
+// No car within `reach` of the car's end that way (1 forwards, -1
 // backwards), `side` to either side of that half. Swinging its nose to one
 // side (`swing` -1 left, 1 right, 0 not), its flank on the other side moves
 // away from a car beside it, which is then in no way.
-bool Clear(const CVehicle& car, float way, float side = TURN_CLEARANCE, float beyond = 0.0f, float swing = 0.0f)
+bool Clear(const CVehicle& car, float way, float side, float reach, float swing = 0.0f)
 {
     for (std::uint32_t i = 0; i < g_VehicleManager.m_nCars && i < VEHICLE_MANAGER_CARS; ++i) {
         const CVehicle* other = g_VehicleManager.m_Cars[i];
         if (other && other != &car && Vec3Distance(&car.m_vPosition, &other->m_vPosition) < 15.0f &&
-            InTheWay(car, *other, way, side, beyond, swing))
+            InTheWay(car, *other, way, side, reach, swing))
             return false;
     }
     return true;
+}
+
+// Nothing within TURN_CLEARANCE in front of the car and to either side of
+// its front half, its nose swinging to `swing` (Clear).
+bool ClearAhead(const CVehicle& car, float swing = 0.0f)
+{
+    return Clear(car, 1.0f, TURN_CLEARANCE, TURN_CLEARANCE, swing);
 }
 
 void Brake(CVehicle& car)
@@ -255,16 +262,15 @@ bool Stuck(CVehicle& car, float dt, bool gettingOn)
 void Reverse(CVehicle& car, float dt)
 {
     const bool room = RoomBehind(car);
-    if (!room && Clear(car, 1.0f)) {
+    if (!room && ClearAhead(car)) {
         NextPhase(car, TURN_FORWARD);
         return;
     }
-    const bool held = BackUp(car, TURN_REVERSE_SPEED);
     // Backing on lock swings its nose wide: with a car right beside its
     // front half it backs straight until it is past.
-    const bool noseFree = Clear(car, 1.0f, TURN_SIDE_CLEARANCE, -TURN_CLEARANCE);
-    if (room)
-        car.m_fSteerInput = noseFree ? -kWayBackSide * kFullLock : 0.0f;
+    const bool onLock = room && Clear(car, 1.0f, TURN_SIDE_CLEARANCE, 0.0f);
+    car.m_fSteerInput = onLock ? -kWayBackSide * kFullLock : 0.0f;
+    const bool held = BackUp(car, TURN_REVERSE_SPEED, TURN_CLEARANCE);
     if (Turned(car) >= ReverseTarget(car) || Stuck(car, dt, !held && car.m_fSpeed <= -1.0f))
         NextPhase(car, TURN_FORWARD);
 }
@@ -277,7 +283,7 @@ void Reverse(CVehicle& car, float dt)
 bool DriveForward(CVehicle& car, float steering, float swing, float speed)
 {
     car.m_fSteerInput = steering;
-    if (car.m_fSpeed < -1.0f || !Clear(car, 1.0f, TURN_CLEARANCE, 0.0f, swing)) {
+    if (car.m_fSpeed < -1.0f || !ClearAhead(car, swing)) {
         Brake(car);
         return false;
     }
@@ -323,17 +329,17 @@ void DriveToLane(CVehicle& car, float dt)
 
 bool RoomBehind(const CVehicle& car)
 {
-    return Clear(car, -1.0f, TURN_SIDE_CLEARANCE);
+    return Clear(car, -1.0f, TURN_SIDE_CLEARANCE, TURN_ROOM);
 }
 
-bool BackUp(CVehicle& car, float fastest)
+bool BackUp(CVehicle& car, float fastest, float clearance)
 {
     car.m_fThrottleTarget = 0.0f;
     car.m_fBrakeTarget = kFullBrake;
     // It looks farther behind the faster it goes: as far as it takes to stop.
     const float back = std::max(0.0f, -car.m_fSpeed) / 3.6f;
     const float stopping = back * back / (2.0f * kStopping);
-    const bool held = !Clear(car, -1.0f, TURN_CLEARANCE, stopping);
+    const bool held = !Clear(car, -1.0f, clearance, clearance + stopping);
     car.m_bHandBrake = held || car.m_fSpeed < -fastest ? 1 : 0;
     return held;
 }

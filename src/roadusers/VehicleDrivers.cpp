@@ -275,7 +275,7 @@ void CVehicle::BackOff()
     }
     const bool afterTurn = m_Hold.m_fSinceMadeWay < HOLD_AGAIN;
     CountSinceMadeWay(&m_Hold, dt);
-    BackUp(*this, afterTurn ? TURN_REVERSE_SPEED : 1e9f);
+    BackUp(*this, afterTurn ? TURN_REVERSE_SPEED : 1e9f, TURN_ROOM);
     m_fSteerInput = m_vLocalTarget.x * -0.8f * 0.5f;
     m_fStuckTimer += dt;
     if (m_fStuckTimer <= 2.0f)

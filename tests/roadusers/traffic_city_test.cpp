@@ -549,8 +549,9 @@ TEST_F(StandingCarTest, CarsHeadOnToAStandingCarWaitThenMakeWay)
             EXPECT_GT(w.fastestBack, -5.0f) << "it went backwards while it waited";
             EXPECT_FALSE(w.cameBack) << "it came back to stop at the standing car again";
             EXPECT_EQ(w.backedOff, c.seen) << "in sight it turns round and drives away, out of sight it leaves";
-            // One go backwards turns the car 60 degrees on full lock: about 5 m.
-            EXPECT_LE(w.reversed, 5.0f) << "it backed farther than a go of its turn needs";
+            // One go backwards turns the car 60 degrees on full lock, about
+            // 5 m, after backing straight past a car beside its nose.
+            EXPECT_LE(w.reversed, 6.0f) << "it backed farther than a go of its turn needs";
         }
     }
 }

@@ -643,6 +643,17 @@ CVehicle* TurningCar(CVehicle* car, CVehicle* ahead)
     return car->m_nAIState == AI_STATE_BACKOFF ? car : nullptr;
 }
 
+// The same, then the only car listed: the car it was held behind leaves the
+// list (the fixture frees both), so only the cars a case adds stand near.
+CVehicle* AloneInItsTurn(CVehicle* car, CVehicle* ahead)
+{
+    if (!TurningCar(car, ahead))
+        return nullptr;
+    g_VehicleManager.m_nCars = 1;
+    g_VehicleManager.m_Cars[0] = car;
+    return car;
+}
+
 // A police car turning round to make way takes up the chase within a second
 // of the player becoming wanted near it, as it does from traffic; a traffic
 // car goes on turning.
@@ -784,10 +795,7 @@ TEST_F(DriverTest, ATurnShovedAlongAtACrawlStillGoesTheOtherWay)
         SCOPED_TRACE(c.what);
         g_VehicleManager.m_nCars = 0;
         CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
-        // Only the car ahead that the case asks for.
-        g_VehicleManager.m_nCars = 1;
-        g_VehicleManager.m_Cars[0] = car;
+        ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
         if (c.inFront > 0.0f)
             Listed(VEHICLE_TRAFFIC, car->m_vPosition + Forward(car) * c.inFront);
         car->m_Hold.m_nTurn = c.phase;
@@ -807,9 +815,7 @@ TEST_F(DriverTest, ATurnShovedAlongAtACrawlStillGoesTheOtherWay)
 TEST_F(DriverTest, ATurnWaitingToDriveRoundTurnsItsWheelsMeanwhile)
 {
     CVehicle* car = Listed(VEHICLE_TRAFFIC);
-    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
-    g_VehicleManager.m_nCars = 1;
-    g_VehicleManager.m_Cars[0] = car;
+    ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
     Listed(VEHICLE_TRAFFIC, car->m_vPosition + Forward(car) * 4.5f);
     car->m_Hold.m_nTurn = TURN_FORWARD;
     car->m_fStuckTimer = 0.0f;
@@ -840,9 +846,7 @@ TEST_F(DriverTest, ATurnBacksStraightPastACarBesideItsNose)
         SCOPED_TRACE(c.what);
         g_VehicleManager.m_nCars = 0;
         CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
-        g_VehicleManager.m_nCars = 1;
-        g_VehicleManager.m_Cars[0] = car;
+        ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
         if (c.x != 0.0f) {
             const D3DXVECTOR3 f = Forward(car), right(f.z, 0.0f, -f.x);
             Listed(VEHICLE_TRAFFIC, car->m_vPosition + right * c.x + f * c.z);
@@ -852,6 +856,53 @@ TEST_F(DriverTest, ATurnBacksStraightPastACarBesideItsNose)
         car->BackOff();
         ASSERT_EQ(car->m_Hold.m_nTurn, TURN_REVERSE);
         EXPECT_EQ(car->m_fSteerInput != 0.0f, c.onLock);
+    }
+}
+
+// In its turn a car comes within a metre of the cars at its ends, closer
+// than the room behind it it needs to back up on lock: with less, it goes
+// forwards if it can, else it backs straight.
+TEST_F(DriverTest, ATurnComesWithinAMetreOfTheCarsAtItsEnds)
+{
+    struct Case {
+        const char* what;
+        int turn;           // the part of its turn it stands in
+        float ahead, behind; // metres from its nose and its tail to a car in line with it (0: none)
+        int then;           // the part it goes on in
+        bool braked;
+        bool onLock; // backing
+    } const cases[] = {
+        {"driving round, a car 1.25 m ahead", TURN_FORWARD, 1.25f, 0.0f, TURN_FORWARD, false, false},
+        {"driving round, a car 0.75 m ahead", TURN_FORWARD, 0.75f, 0.0f, TURN_FORWARD, true, false},
+        {"backing, boxed in, a car 2 m behind", TURN_REVERSE, 0.5f, 2.0f, TURN_REVERSE, false, true},
+        {"backing, boxed in, a car 1.25 m behind", TURN_REVERSE, 0.5f, 1.25f, TURN_REVERSE, false, false},
+        {"backing, boxed in, a car 0.75 m behind", TURN_REVERSE, 0.5f, 0.75f, TURN_REVERSE, true, false},
+        {"backing, a car 1.25 m behind, nothing ahead", TURN_REVERSE, 0.0f, 1.25f, TURN_FORWARD, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_VehicleManager.m_nCars = 0;
+        CVehicle* car = Listed(VEHICLE_TRAFFIC);
+        ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
+        ASSERT_NE(car->m_pMesh, nullptr);
+        const float length = car->m_pMesh->m_vBoxSize.z; // both cars' alike
+        const D3DXVECTOR3 f = Forward(car);
+        if (c.ahead > 0.0f)
+            Listed(VEHICLE_TRAFFIC, car->m_vPosition + f * (length + c.ahead));
+        if (c.behind > 0.0f)
+            Listed(VEHICLE_TRAFFIC, car->m_vPosition - f * (length + c.behind));
+        car->m_Hold.m_nTurn = c.turn;
+        car->m_fStuckTimer = 0.0f;
+        car->m_fSpeed = car->m_Hold.m_fSpeedBefore = 0.0f;
+        car->BackOff();
+        ASSERT_EQ(car->m_nAIState, AI_STATE_BACKOFF);
+        EXPECT_EQ(car->m_Hold.m_nTurn, c.then);
+        if (c.then != c.turn)
+            continue;
+        EXPECT_EQ(car->m_bHandBrake != 0, c.braked);
+        if (c.turn == TURN_REVERSE && !c.braked) {
+            EXPECT_EQ(car->m_fSteerInput != 0.0f, c.onLock) << "on lock, not straight";
+        }
     }
 }
 
@@ -896,9 +947,7 @@ TEST_F(DriverTest, ATurnEndsFacingTheRoadBackInItsLane)
         SCOPED_TRACE(c.what);
         g_VehicleManager.m_nCars = 0;
         CVehicle* car = Listed(VEHICLE_TRAFFIC);
-        ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
-        g_VehicleManager.m_nCars = 1;
-        g_VehicleManager.m_Cars[0] = car;
+        ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
         const float back = std::atan2(-car->m_Hold.m_fFromX, -car->m_Hold.m_fFromZ);
         const float road = back + c.road / 57.29578f, faces = back + c.facing / 57.29578f;
         const D3DXVECTOR3 way(std::sin(road), 0.0f, std::cos(road)), right(way.z, 0.0f, -way.x);
@@ -928,9 +977,7 @@ TEST_F(DriverTest, ATurnEndsFacingTheRoadBackInItsLane)
 TEST_F(DriverTest, ATurnFacesTheRoadBackWhereItIsRoundABend)
 {
     CVehicle* car = Listed(VEHICLE_TRAFFIC);
-    ASSERT_NE(TurningCar(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
-    g_VehicleManager.m_nCars = 1;
-    g_VehicleManager.m_Cars[0] = car;
+    ASSERT_NE(AloneInItsTurn(car, Listed(VEHICLE_TRAFFIC, car->m_vPosition + D3DXVECTOR3(0.0f, 0.0f, 6.0f))), nullptr);
     const float back = std::atan2(-car->m_Hold.m_fFromX, -car->m_Hold.m_fFromZ);
     const float bent = back + 60.0f / 57.29578f;
     const D3DXVECTOR3 way(std::sin(back), 0.0f, std::cos(back));
